@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class QWidget;
+class RecordSet;
+class FieldEdit;
+class FieldMemo;
+class FieldCheck;
+
+// Connects one record set to the controls that show it. A change of the current row (or an
+// open/close/cancel) refreshes every bound control without starting an edit; a change the user
+// makes in a control starts the edit (a new row on an empty set) and goes into the row at once.
+// Text the program sets while the row is being edited or entered goes into the row too; text it
+// sets while the set is only browsing is shown and not stored.
+class DataSource : public QObject {
+    Q_OBJECT
+public:
+    DataSource(const QString& name, RecordSet* set, QObject* parent = nullptr);
+
+    RecordSet* recordSet() const { return m_set; }
+
+    void bind(FieldEdit* edit, const QString& column);
+    void bind(FieldMemo* memo, const QString& column);
+    void bind(FieldCheck* check, const QString& column);
+
+    // Shows the current row in every bound control.
+    void refresh();
+
+private:
+    RecordSet* m_set;
+    struct Binding {
+        QWidget* widget;
+        QString column;
+    };
+    QVector<Binding> m_bindings;
+    bool m_refreshing = false;
+};

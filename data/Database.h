@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The one connection of the program, "cnn": the SQLite file trfp.db beside the executable,
+// created with its tables, template rows and first account when it is missing. Opened with WAL
+// journaling and a busy timeout so that two copies of the program can work on one file.
+class Database {
+public:
+    static QString connectionName() { return QStringLiteral("cnn"); }
+    static QString fileName() { return QStringLiteral("trfp.db"); }
+
+    // Closes the connection if it is open, then opens (and if need be creates) the store in the
+    // installation folder. Throws AppError with the reason when the folder cannot be written or
+    // the file is not a database; the connection then stays closed and every later operation
+    // reports its own error.
+    static void open();
+    static void close();
+    static bool isOpen();
+};

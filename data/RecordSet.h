@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+// A snapshot query result with one current row, as the forms, lists and dialogs work on it.
+//
+// open() reads every row of the query at once (no query per row afterwards) and keeps them
+// compactly. One row is current while the set is not empty. The set is browsing, editing the
+// current row, or holding a new row that is not yet in the database. Writes go to the set's base
+// table by its key column as parameterised statements; an UPDATE matches the key and the original
+// values of the changed columns, so a row that another copy of the program changed or deleted
+// meanwhile is reported as a conflict (AppError) and never overwritten.
+//
+// Every failure throws AppError with the user's text. Names of the operations follow the ones
+// the rest of the program speaks of: Edit, Append, Delete, UpdateBatch.
+class RecordSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Browse, Edit, Insert };
+
+    // `name` becomes the objectName (jk1qry, q7, userqry, ...). The set works on the Qt SQL
+    // connection of that name ("cnn" for the program).
+    explicit RecordSet(const QString& name, QObject* parent = nullptr,
+                       const QString& connectionName = QStringLiteral("cnn"));
+    ~RecordSet() override;
+
+    void setSql(const QString& sql);
+    QString sql() const;
+    // Named parameters, written ":name" in the SQL text; bound by name at open().
+    void setParam(const QString& name, const QVariant& value);
+    void clearParams();
+    // The table that writes go to and its key column ("编号"; "rowid" for usertable).
+    void setBaseTable(const QString& table, const QString& keyColumn);
+
+    // Opening an open set does nothing. Closing drops an unposted edit without asking.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    QStringList columns() const;
+    int columnIndex(const QString& column) const; // -1 when unknown
+
+    // Rows, including a new row being entered (which is the last row).
+    int rowCount() const;
+    bool isEmpty() const { return rowCount() == 0; }
+    int currentRow() const; // -1 when empty or closed
+    // Moving posts a changed row and drops an unchanged new row first; a failing post throws
+    // and the current row stays where it was.
+    void setCurrentRow(int row);
+
+    State state() const;
+    // True when the row being edited or entered holds a change not yet written.
+    bool isModified() const;
+
+    // Reading a column of an empty or closed set gives Null. An unknown column throws.
+    QVariant value(const QString& column) const;
+    QVariant value(int row, int column) const;
+    // Writing needs the Edit or Insert state (throws otherwise); writing an equal value is no change.
+    void setValue(const QString& column, const QVariant& value);
+    void setValue(int column, const QVariant& value);
+
+    void Edit();   // editing the current row; on an empty set starts a new row instead
+    void Append(); // new row at the end, current; a pending change is posted first
+    void post();   // writes the row being edited or entered; an unchanged one is dropped/left
+    void cancel(); // undoes the pending change; a new row is dropped
+    void Delete(); // removes the current row at once; drops a new row; empty set: error
+    void UpdateBatch(); // posts the pending row (drops an unchanged new row)
+    // Makes the first row whose column equals `value` current; false when there is none.
+    bool locate(const QString& column, const QVariant& value);
+
+signals:
+    void opened();
+    void closed();
+    void currentRowChanged(int row);
+    void stateChanged(RecordSet::State state);
+    // A value of the current row was written (by any caller): the bound controls refresh it.
+    void valueChanged(int row, int column);
+    // Rows of the snapshot changed (appended, removed, a new row dropped).
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    // Just before the pending row is posted, so that bound controls can hand over their text.
+    void aboutToPost();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

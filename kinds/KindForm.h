@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Catalogue.h"
+
+#include <QHash>
+#include <QVector>
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class FieldEdit;
+class FieldMemo;
+class FieldCheck;
+class TemplatePicture;
+
+// The form tab of one document kind: its tool panel along the top and below it the form canvas
+// holding the template picture with the field controls laid over it, at their built-in places,
+// sizes and fonts, in tab order. Every child carries the objectName the rest of the program
+// finds it by. The cheque tab also holds its entry controls, its search bar and the place of its
+// list grid. Binding the fields to the data source is done by whoever owns the record set.
+class KindForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit KindForm(const Catalogue::KindDef& def, QWidget* parent = nullptr);
+
+    const Catalogue::KindDef& def() const { return m_def; }
+
+    // The fixed-size widget the picture and field controls are children of; positions of field
+    // controls are relative to it whatever the scroll position.
+    QWidget* canvas() const { return m_canvas; }
+    QScrollArea* scrollBox() const { return m_scroll; } // jk1box..jk3box; nullptr for the cheque
+    TemplatePicture* picture() const { return m_picture; }
+
+    // Field controls (and the marker hl) by name; nullptr when the kind has none of that name.
+    QWidget* field(const QString& name) const { return m_fields.value(name); }
+    FieldEdit* edit(const QString& name) const;
+    FieldMemo* memo(const QString& name) const;
+    FieldCheck* check(const QString& name) const;
+    // Field controls in tab order.
+    const QVector<QWidget*>& fieldsInTabOrder() const { return m_tabOrder; }
+    QLineEdit* hiddenEdit(const QString& name) const;
+
+    QLineEdit* hxEdit() const { return m_hx; }
+    QLineEdit* zxEdit() const { return m_zx; }
+    QRadioButton* hxRadio() const { return m_hxd; }
+    QRadioButton* zxRadio() const { return m_zxd; }
+    QPushButton* printButton() const { return m_print; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* pictureButton() const { return m_tpbtn; }
+    QLineEdit* picturePathEdit() const { return m_djtp; }
+    QLineEdit* templateNameEdit() const { return m_kname; }
+
+    // Cheque only (nullptr on the other kinds).
+    QDateEdit* datePicker() const { return m_szd; }       // szd
+    QRadioButton* englishRadio() const { return m_yw; }   // yw
+    QRadioButton* chineseRadio() const { return m_zw; }   // zw
+    QCheckBox* crossingCheck() const { return m_dyhl; }   // dyhl
+    QCheckBox* noStubCheck() const { return m_dycg; }     // dycg
+    QLineEdit* marker() const { return m_hl; }            // hl
+    QLineEdit* searchEdit() const { return m_lcjzd; }     // lcjzd
+    // Where the cheque list grid goes: an empty widget with a vertical layout, filling the rest.
+    QWidget* gridHolder() const { return m_gridHolder; }
+
+private:
+    void buildToolPanel();
+    void buildCanvas();
+    void buildChequeExtras();
+
+    const Catalogue::KindDef& m_def;
+    QWidget* m_canvas = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    TemplatePicture* m_picture = nullptr;
+    QHash<QString, QWidget*> m_fields;
+    QVector<QWidget*> m_tabOrder;
+    QHash<QString, QLineEdit*> m_hidden;
+    QLineEdit *m_hx = nullptr, *m_zx = nullptr, *m_djtp = nullptr, *m_kname = nullptr;
+    QRadioButton *m_hxd = nullptr, *m_zxd = nullptr;
+    QPushButton *m_print = nullptr, *m_add = nullptr, *m_delete = nullptr, *m_save = nullptr,
+                *m_tpbtn = nullptr;
+    QDateEdit* m_szd = nullptr;
+    QRadioButton *m_yw = nullptr, *m_zw = nullptr;
+    QCheckBox *m_dyhl = nullptr, *m_dycg = nullptr;
+    QLineEdit *m_hl = nullptr, *m_lcjzd = nullptr;
+    QWidget* m_gridHolder = nullptr;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// The picture of a blank paper form under the field controls: stretched to the control's size
+// for the trade forms, drawn unscaled from the top-left corner and clipped for the cheque.
+class TemplatePicture : public QWidget {
+    Q_OBJECT
+public:
+    TemplatePicture(bool stretch, QWidget* parent = nullptr);
+    void setImage(const QImage& image);
+    const QImage& image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool m_stretch;
+    QImage m_image;
+};
