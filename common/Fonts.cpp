@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QStringList>
 #include <cmath>
 
 void Fonts::installSubstitutions() {
