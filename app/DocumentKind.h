@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Catalogue.h"
+
+#include <QObject>
+
+class DataSource;
+class KindForm;
+class KindRecords;
+class ListTab;
+class RecordGrid;
+class RecordSet;
+class TemplateStore;
+class QWidget;
+
+// One document kind of the main window: its form tab, its list (a tab of its own or, for the
+// cheque, under the form), its record set with data source, and the handlers that every kind has
+// alike (template name changed, form tab shown, print, add, save, delete, search). Instantiated
+// once per kind from the catalogue.
+class DocumentKind : public QObject {
+    Q_OBJECT
+public:
+    DocumentKind(const Catalogue::KindDef& def, TemplateStore& templates, QObject* parent = nullptr);
+
+    const Catalogue::KindDef& def() const { return m_def; }
+    KindForm* form() const { return m_form; }
+    ListTab* listTab() const { return m_list; } // nullptr for the cheque
+    RecordSet* query() const { return m_query; }
+    DataSource* dataSource() const { return m_source; }
+    RecordGrid* grid() const { return m_grid; }
+
+    // The form tab came into view: the cheque opens its set and puts its current row into
+    // editing; every kind assigns its template name and shows its stored picture.
+    void formTabShown();
+    // Assigns the template name; a different text loads the template.
+    void assignTemplateName();
+
+private:
+    void bindFields();
+    void knameChange();
+    void printClick();
+
+    const Catalogue::KindDef& m_def;
+    TemplateStore& m_templates;
+    KindForm* m_form = nullptr;
+    ListTab* m_list = nullptr;
+    RecordSet* m_query = nullptr;
+    DataSource* m_source = nullptr;
+    RecordGrid* m_grid = nullptr;
+    KindRecords* m_records = nullptr;
+};

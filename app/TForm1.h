@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QVector>
+#include <functional>
+
+class DocumentKind;
+class RecordSet;
+class DataSource;
+class TemplateStore;
+class TloginForm;
+class TepassForm;
+class QTabWidget;
+class QToolBar;
+
+// The main window (unit fpmain): the toolbar, the page control pgc with the seven tabs and the
+// status bar. Its creation opens the database; its first show loads the first template, runs the
+// login, sets the cheque date and assigns the four template names; every activation opens the
+// record sets that are closed.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The first show's handlers, in order. False when the user left the login with 退出: the
+    // program then ends and the main window is never used. Runs once; showing the window runs it
+    // if nobody did before.
+    bool firstShow();
+    // Opens jk1qry..jk4qry in this order; a set that is open is left as it is.
+    void FormActivate();
+
+    // Tests replace the login dialog with their own answer.
+    void setLoginRunner(std::function<bool()> runner) { m_loginRunner = std::move(runner); }
+
+    DocumentKind* kind(int number) const { return m_kinds.value(number - 1); }
+    RecordSet* q7() const { return m_q7; }
+    RecordSet* userqry() const { return m_userqry; }
+    QTabWidget* pages() const { return m_pgc; }
+    TloginForm* loginForm() const { return m_login; }
+    TepassForm* passForm() const { return m_epass; }
+    bool exiting() const { return m_exiting; }
+
+    void yhClick();  // 用户管理
+    void hlpClick(); // 帮助
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void openDatabase();
+    void buildToolbar();
+    void buildPages();
+    void pageShown(int index);
+    bool askToSaveChanges();
+
+    QToolBar* m_toolbar = nullptr;
+    QTabWidget* m_pgc = nullptr;
+    RecordSet* m_q7 = nullptr;
+    RecordSet* m_userqry = nullptr;
+    DataSource* m_userdst = nullptr;
+    TemplateStore* m_templates = nullptr;
+    QVector<DocumentKind*> m_kinds;
+    TloginForm* m_login = nullptr;
+    TepassForm* m_epass = nullptr;
+    std::function<bool()> m_loginRunner;
+    bool m_firstShown = false;
+    bool m_exiting = false;
+};

@@ -1,0 +1,90 @@
+#include "WidgetPrompter.h"
+
+#include "Fonts.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+WidgetPrompter::WidgetPrompter(QWidget* owner) : m_owner(owner) {}
+
+namespace {
+QMessageBox::Icon boxIcon(Prompter::Icon icon) {
+    switch (icon) {
+    case Prompter::Icon::None:
+        return QMessageBox::NoIcon;
+    case Prompter::Icon::Information:
+        return QMessageBox::Information;
+    case Prompter::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompter::Icon::Question:
+        return QMessageBox::Question;
+    case Prompter::Icon::Stop:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+Prompter::Answer WidgetPrompter::ask(const Message& m) {
+    QMessageBox box(boxIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, m_owner);
+    // The buttons speak the user's language whatever translations Qt finds.
+    auto add = [&](QMessageBox::StandardButton b, const char* text) {
+        box.addButton(b)->setText(QString::fromUtf8(text));
+    };
+    switch (m.buttons) {
+    case Buttons::Ok:
+        add(QMessageBox::Ok, "确定");
+        break;
+    case Buttons::OkCancel:
+        add(QMessageBox::Ok, "确定");
+        add(QMessageBox::Cancel, "取消");
+        break;
+    case Buttons::YesNo:
+        add(QMessageBox::Yes, "是(&Y)");
+        add(QMessageBox::No, "否(&N)");
+        break;
+    case Buttons::YesNoCancel:
+        add(QMessageBox::Yes, "是(&Y)");
+        add(QMessageBox::No, "否(&N)");
+        add(QMessageBox::Cancel, "取消");
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        // Closing an OK box with its close button or Esc is the same as OK; a question closed
+        // that way is the safe answer.
+        if (m.buttons == Buttons::Ok)
+            return Answer::Ok;
+        if (m.buttons == Buttons::YesNo)
+            return Answer::No;
+        return m.buttons == Buttons::OkCancel || m.buttons == Buttons::YesNoCancel ? Answer::Cancel
+                                                                                   : Answer::Ok;
+    }
+}
+
+std::optional<QFont> WidgetPrompter::chooseFont(const QFont& initial) {
+    // The dialog speaks points; the forms keep their fonts in pixels at 96 per inch.
+    QFont start = initial;
+    if (initial.pixelSize() > 0)
+        start.setPointSize(Fonts::pixelsToPoints(initial.pixelSize()));
+    QFontDialog dialog(start, m_owner);
+    dialog.setObjectName(QStringLiteral("SFT"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFont();
+}
+
+QString WidgetPrompter::choosePicture() {
+    return QFileDialog::getOpenFileName(
+        m_owner, QString(), QString(),
+        QStringLiteral("所有图片 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;JPEG 图像 (*.jpg *.jpeg);;"
+                       "位图 (*.bmp);;图标 (*.ico);;增强型图元文件 (*.emf);;图元文件 (*.wmf)"));
+}

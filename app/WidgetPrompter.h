@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Prompter.h"
+
+class QFontDialog;
+class QWidget;
+
+// The program's prompter: real message boxes, the one shared font dialog SFT and the shared
+// picture dialog opjpg, all owned by the main window.
+class WidgetPrompter : public Prompter {
+public:
+    explicit WidgetPrompter(QWidget* owner = nullptr);
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
+    Answer ask(const Message& message) override;
+    std::optional<QFont> chooseFont(const QFont& initial) override;
+    QString choosePicture() override;
+
+private:
+    QWidget* m_owner;
+};

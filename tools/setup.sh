@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the program and either starts it or runs every test.
+#   bash tools/setup.sh run    install what is missing, build, start the program
+#   bash tools/setup.sh test   install what is missing, build, run every test
+# Works as root on a fresh Debian 12 machine; installs with apt-get only what is not there yet.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+mode=${1:-run}
+
+# What the program needs to build and run.
+run_packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libqt6svg6
+  qt6-image-formats-plugins libsqlite3-dev libgl-dev
+  fonts-arphic-uming xdg-utils
+)
+# What the tests need besides: the test framework, a PDF reader, a printing system with a PDF
+# queue, and clang for the fuzz target.
+test_packages=(
+  googletest libgtest-dev poppler-utils cups printer-driver-cups-pdf
+  clang-14 libclang-rt-14-dev
+)
+
+packages=("${run_packages[@]}")
+[ "$mode" = test ] && packages+=("${test_packages[@]}")
+[ -r tools/extra-packages.txt ] && mapfile -t -O "${#packages[@]}" packages < <(grep -v '^#' tools/extra-packages.txt | grep .)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+case "$mode" in
+  run)
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTRFP_BUILD_TESTS=OFF
+    cmake --build build -j"$jobs" --target trfp
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "no graphical session found: starting the program on a virtual screen (xvfb-run)"
+      command -v xvfb-run >/dev/null || apt-get install -y -qq xvfb xauth
+      exec xvfb-run -a -s "-screen 0 1600x1200x24" build/bin/trfp
+    fi
+    exec build/bin/trfp
+    ;;
+  test)
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRFP_BUILD_TESTS=ON
+    cmake --build build -j"$jobs"
+    cd build && exec ctest --output-on-failure -j"$jobs" --timeout 600
+    ;;
+  *)
+    echo "usage: bash tools/setup.sh run|test" >&2
+    exit 2
+    ;;
+esac
