@@ -54,6 +54,7 @@ private:
     void buildToolbar();
     void buildPages();
     void pageShown(int index);
+    void showPage(int index);
     bool askToSaveChanges();
 
     QToolBar* m_toolbar = nullptr;

@@ -1,0 +1,231 @@
+#include "TForm1.h"
+
+#include "AppError.h"
+#include "AppTitle.h"
+#include "Catalogue.h"
+#include "DataSource.h"
+#include "Database.h"
+#include "DocumentKind.h"
+#include "Fonts.h"
+#include "InstallDir.h"
+#include "KindForm.h"
+#include "ListTab.h"
+#include "Prompter.h"
+#include "RecordSet.h"
+#include "TemplateStore.h"
+#include "TepassForm.h"
+#include "TloginForm.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+const char* kContact = "客服热线：400-800-6688";
+}
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(AppTitle::mainWindow() + QStringLiteral("  ") + QString::fromUtf8(kContact));
+    setFont(Fonts::pixelFont(QStringLiteral("宋体"), 15));
+
+    openDatabase();
+
+    m_q7 = new RecordSet(QStringLiteral("q7"), this);
+    m_q7->setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));
+    m_userqry = new RecordSet(QStringLiteral("userqry"), this);
+    m_userqry->setSql(QStringLiteral("select * from usertable"));
+    m_userqry->setBaseTable(QStringLiteral("usertable"), QStringLiteral("rowid"));
+    m_templates = new TemplateStore(m_q7);
+
+    buildToolbar();
+    buildPages();
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("RzStatusBar1"));
+    auto* maker = new QLabel(QStringLiteral("<a href=\"#\">澜捷软件</a>　　技术支持：") +
+                                 QString::fromUtf8(kContact),
+                             status);
+    maker->setTextFormat(Qt::RichText);
+    status->addWidget(maker);
+    setStatusBar(status);
+
+    // The two dialogs are created once and reused for the life of the program.
+    m_login = new TloginForm(m_userqry, this);
+    m_epass = new TepassForm(m_userqry, this);
+}
+
+TForm1::~TForm1() { delete m_templates; }
+
+void TForm1::openDatabase() {
+    // Without a database the program still starts; every later database operation then reports
+    // its own error.
+    try {
+        Database::open();
+    } catch (const AppError& e) {
+        Prompter::current().showError(e.text());
+    }
+}
+
+void TForm1::buildToolbar() {
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("RzToolbar1"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setFixedHeight(53);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    auto addButton = [this](const char* name, const char* caption, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(m_toolbar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromUtf8(caption));
+        b->setIcon(style()->standardIcon(icon));
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        m_toolbar->addWidget(b);
+        return b;
+    };
+    connect(addButton("yh", "用户管理", QStyle::SP_DirHomeIcon), &QToolButton::clicked, this,
+            &TForm1::yhClick);
+    connect(addButton("hlp", "帮助", QStyle::SP_DialogHelpButton), &QToolButton::clicked, this,
+            &TForm1::hlpClick);
+    connect(addButton("tc", "退出", QStyle::SP_DialogCloseButton), &QToolButton::clicked, this,
+            &QWidget::close);
+
+    m_toolbar->addSeparator();
+    auto* contact = new QLabel(QStringLiteral("澜捷软件\n") + QString::fromUtf8(kContact), m_toolbar);
+    contact->setObjectName(QStringLiteral("contact"));
+    contact->setContentsMargins(12, 0, 24, 0);
+    m_toolbar->addWidget(contact);
+
+    auto* hint = new QLabel(m_toolbar);
+    hint->setObjectName(QStringLiteral("Label8"));
+    hint->setText(QStringLiteral("设置：1.按住 Ctrl  调整打印位置；\n"
+                                 "      2.按住 Shift 调整宽度和高度；\n"
+                                 "      3.双击设置字体，大小。"));
+    hint->setFont(Fonts::pixelFont(QStringLiteral("宋体"), 12));
+    hint->setStyleSheet(QStringLiteral("color: red;"));
+    m_toolbar->addWidget(hint);
+}
+
+void TForm1::buildPages() {
+    m_pgc = new QTabWidget(this);
+    m_pgc->setObjectName(QStringLiteral("pgc"));
+    setCentralWidget(m_pgc);
+    for (const auto& def : Catalogue::kinds()) {
+        auto* kind = new DocumentKind(def, *m_templates, this);
+        m_kinds.append(kind);
+        m_pgc->addTab(kind->form(), def.formCaption);
+        if (kind->listTab())
+            m_pgc->addTab(kind->listTab(), def.listCaption);
+    }
+    connect(m_pgc, &QTabWidget::currentChanged, this, &TForm1::pageShown);
+}
+
+void TForm1::pageShown(int index) {
+    if (m_firstShown) // before that, the first tab's show runs in its place in firstShow()
+        showPage(index);
+}
+
+void TForm1::showPage(int index) {
+    for (DocumentKind* kind : m_kinds)
+        if (m_pgc->widget(index) == kind->form())
+            kind->formTabShown();
+}
+
+bool TForm1::firstShow() {
+    if (m_firstShown)
+        return !m_exiting;
+    m_firstShown = true;
+    // The active tab comes into view first: the declaration's template loads before the login.
+    showPage(m_pgc->currentIndex());
+
+    const bool loggedIn = m_loginRunner ? m_loginRunner() : m_login->exec() == QDialog::Accepted;
+    if (!loggedIn) {
+        m_exiting = true;
+        return false;
+    }
+    if (QDateEdit* szd = kind(4)->form()->datePicker())
+        szd->setDate(QDate::currentDate());
+    for (DocumentKind* kind : m_kinds)
+        kind->assignTemplateName();
+    return true;
+}
+
+void TForm1::FormActivate() {
+    if (m_exiting)
+        return;
+    for (DocumentKind* kind : m_kinds)
+        kind->query()->open();
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!m_firstShown && !firstShow())
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TForm1::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+bool TForm1::askToSaveChanges() {
+    QVector<DocumentKind*> changed;
+    for (DocumentKind* kind : m_kinds)
+        if (kind->query()->isOpen() && kind->query()->isModified())
+            changed.append(kind);
+    if (changed.isEmpty())
+        return true;
+    const auto answer = Prompter::current().ask({QStringLiteral("提示信息"),
+                                                 QStringLiteral("当前单据有未保存的修改，是否保存？"),
+                                                 Prompter::Icon::Question,
+                                                 Prompter::Buttons::YesNoCancel});
+    if (answer == Prompter::Answer::Cancel)
+        return false;
+    if (answer == Prompter::Answer::Yes) {
+        try {
+            for (DocumentKind* kind : changed)
+                kind->query()->UpdateBatch();
+        } catch (const AppError& e) {
+            // A document the store refused stays open in the window, ready to be saved again.
+            Prompter::current().showError(e.text());
+            return false;
+        }
+    }
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (!m_exiting && !askToSaveChanges()) {
+        e->ignore();
+        return;
+    }
+    m_exiting = true;
+    for (DocumentKind* kind : m_kinds)
+        kind->query()->close();
+    e->accept();
+}
+
+void TForm1::yhClick() {
+    m_epass->exec();
+    // Closing a dialog makes the main window active again; the activation runs here as well so
+    // that it does not depend on the window system.
+    FormActivate();
+}
+
+void TForm1::hlpClick() {
+    // The document is handed to the desktop's opener; nothing is reported if it cannot be opened.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(InstallDir::file(QStringLiteral("澜捷进出口单据打印帮助.doc"))));
+}

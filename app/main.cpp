@@ -1,0 +1,25 @@
+#include "Application.h"
+#include "Fonts.h"
+#include "InstallDir.h"
+#include "Prompter.h"
+#include "TForm1.h"
+#include "WidgetPrompter.h"
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    InstallDir::set(QCoreApplication::applicationDirPath());
+    Fonts::installSubstitutions();
+    WidgetPrompter prompter;
+    Prompter::setCurrent(&prompter);
+
+    TForm1 window;
+    prompter.setOwner(&window);
+    // The login runs before the main window is on the screen; leaving it with 退出 ends the
+    // program without the main window ever being used.
+    if (!window.firstShow())
+        return 0;
+    window.showMaximized();
+    const int rc = app.exec();
+    Prompter::setCurrent(nullptr);
+    return rc;
+}
