@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 class QWidget;
@@ -30,11 +32,25 @@ public:
     void refresh();
 
 private:
-    RecordSet* m_set;
+    enum class Kind { Edit, Memo, Check };
     struct Binding {
-        QWidget* widget;
+        QPointer<QWidget> widget;
         QString column;
+        Kind kind;
     };
+    void add(QWidget* widget, const QString& column, Kind kind);
+    void refreshColumn(int column);
+    void show(const Binding& b);
+    QVariant shownValue(const Binding& b) const;
+    // The user is about to change a control: the set goes into editing (a new row when empty).
+    void beginUserEdit();
+    // The user changed a control; if the edit could not be started before the change, start
+    // it now and keep what the user typed.
+    void userChanged(int binding);
+    // Text the program or the user put into a control goes into the row while it is edited.
+    void controlChanged(int binding);
+
+    RecordSet* m_set;
     QVector<Binding> m_bindings;
     bool m_refreshing = false;
 };

@@ -19,4 +19,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    template <typename F> void userAction(F&& action);
+    int m_userActions = 0;
+    bool m_userChanged = false;
 };

@@ -35,13 +35,17 @@ public:
     void clearParams();
     // The table that writes go to and its key column ("编号"; "rowid" for usertable).
     void setBaseTable(const QString& table, const QString& keyColumn);
+    QString baseTable() const;
+    QString keyColumn() const;
 
     // Opening an open set does nothing. Closing drops an unposted edit without asking.
     void open();
     void close();
     bool isOpen() const;
 
+    // The columns of the query, in its order (a rowid fetched for writing is not among them).
     QStringList columns() const;
+    int columnCount() const;
     int columnIndex(const QString& column) const; // -1 when unknown
 
     // Rows, including a new row being entered (which is the last row).
@@ -63,11 +67,11 @@ public:
     void setValue(const QString& column, const QVariant& value);
     void setValue(int column, const QVariant& value);
 
-    void Edit();   // editing the current row; on an empty set starts a new row instead
-    void Append(); // new row at the end, current; a pending change is posted first
-    void post();   // writes the row being edited or entered; an unchanged one is dropped/left
-    void cancel(); // undoes the pending change; a new row is dropped
-    void Delete(); // removes the current row at once; drops a new row; empty set: error
+    void Edit();        // editing the current row; on an empty set starts a new row instead
+    void Append();      // new row at the end, current; a pending change is posted first
+    void post();        // writes the row being edited or entered; an unchanged one is dropped/left
+    void cancel();      // undoes the pending change; a new row is dropped
+    void Delete();      // removes the current row at once; drops a new row; empty set: error
     void UpdateBatch(); // posts the pending row (drops an unchanged new row)
     // Makes the first row whose column equals `value` current; false when there is none.
     bool locate(const QString& column, const QVariant& value);

@@ -1,0 +1,96 @@
+#include "Database.h"
+
+#include "AppError.h"
+#include "InstallDir.h"
+#include "Schema.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+namespace {
+
+QSqlDatabase connection() {
+    if (!QSqlDatabase::contains(Database::connectionName()))
+        return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Database::connectionName());
+    return QSqlDatabase::database(Database::connectionName(), false);
+}
+
+// Closes the connection and reports `text`; the program goes on without a database.
+[[noreturn]] void fail(QSqlDatabase& db, const QString& text) {
+    db.close();
+    throw AppError(text);
+}
+
+} // namespace
+
+void Database::open() {
+    close();
+    const QString folder = InstallDir::path();
+    const QString path = InstallDir::file(fileName());
+
+    // WAL journaling keeps its two side files beside the database, so the folder itself must
+    // be writable even when the database exists. A probe file tells the truth also for root.
+    {
+        QTemporaryFile probe(folder + QStringLiteral("/.trfp-probe-XXXXXX"));
+        if (!probe.open())
+            throw AppError(QStringLiteral("无法在文件夹“%1”中写入文件，数据库不能打开：%2")
+                               .arg(folder, probe.errorString()));
+    }
+
+    QSqlDatabase db = connection();
+    db.setDatabaseName(path);
+    // Another copy of the program may hold the write lock for a moment: wait rather than fail.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        fail(db, QStringLiteral("无法打开数据库“%1”：%2").arg(path, db.lastError().text()));
+
+    // Opening does not read the file; the first query shows whether it is a database at all.
+    const QString notADatabase = QStringLiteral("文件“%1”不是本程序可用的数据库：").arg(path);
+    int objects = 0;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select count(*) from sqlite_master")) || !q.next())
+            fail(db, notADatabase + q.lastError().text());
+        objects = q.value(0).toInt();
+    }
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
+            fail(db, notADatabase + q.lastError().text());
+    }
+
+    if (objects == 0) {
+        // A missing or empty file: the whole schema in one transaction, so that a failure
+        // leaves no half-made store behind.
+        const QString cannotCreate = QStringLiteral("无法创建数据库“%1”：").arg(path);
+        if (!db.transaction())
+            fail(db, cannotCreate + db.lastError().text());
+        for (const QString& sql : Schema::createStatements()) {
+            QSqlQuery q(db);
+            if (!q.exec(sql)) {
+                const QString text = cannotCreate + q.lastError().text();
+                q.finish();
+                db.rollback();
+                fail(db, text);
+            }
+        }
+        if (!db.commit()) {
+            const QString text = cannotCreate + db.lastError().text();
+            db.rollback();
+            fail(db, text);
+        }
+    }
+}
+
+void Database::close() {
+    if (QSqlDatabase::contains(connectionName()))
+        QSqlDatabase::database(connectionName(), false).close();
+}
+
+bool Database::isOpen() {
+    return QSqlDatabase::contains(connectionName()) &&
+           QSqlDatabase::database(connectionName(), false).isOpen();
+}

@@ -1,0 +1,32 @@
+#include "FieldEdit.h"
+
+#include "EditKeys.h"
+
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+
+FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {
+    setAttribute(Qt::WA_InputMethodEnabled);
+    // textEdited comes only from the user (typing, pasting from the menu, undo); the program's
+    // setText gives textChanged alone.
+    connect(this, &QLineEdit::textEdited, this, &FieldEdit::userEdited);
+}
+
+void FieldEdit::keyPressEvent(QKeyEvent* e) {
+    if (!isReadOnly() && EditKeys::changesText(e, false))
+        emit aboutToUserEdit();
+    QLineEdit::keyPressEvent(e);
+}
+
+void FieldEdit::inputMethodEvent(QInputMethodEvent* e) {
+    if (!isReadOnly() && EditKeys::changesText(e))
+        emit aboutToUserEdit();
+    QLineEdit::inputMethodEvent(e);
+}
+
+void FieldEdit::dropEvent(QDropEvent* e) {
+    if (!isReadOnly() && e->mimeData() && e->mimeData()->hasText())
+        emit aboutToUserEdit();
+    QLineEdit::dropEvent(e);
+}

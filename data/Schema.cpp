@@ -1,0 +1,82 @@
+#include "Schema.h"
+
+namespace Schema {
+
+namespace {
+
+struct TableFamilies {
+    const char* table;
+    char memo;
+    int memos;
+    char text;
+    int texts;
+    char check;
+    int checks;
+};
+
+// jk4's check family is s1, s2: no control writes it, the cheque list shows it.
+const TableFamilies kTables[] = {
+    {"jk1", 'm', 30, 'e', 36, 'c', 8},
+    {"jk2", 'b', 30, 'a', 36, 'd', 8},
+    {"jk3", 'g', 30, 'f', 72, 'h', 8},
+    {"jk4", 'x', 3, 'z', 30, 's', 2},
+};
+
+void addFamily(QList<Column>& out, char letter, int count, Family family) {
+    for (int i = 1; i <= count; ++i)
+        out.append({QLatin1Char(letter) + QString::number(i), family});
+}
+
+QString sqlQuote(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace("'", "''") + "'";
+}
+
+} // namespace
+
+QList<Column> recordColumns(const QString& table) {
+    QList<Column> out;
+    for (const auto& t : kTables) {
+        if (table != QLatin1String(t.table))
+            continue;
+        addFamily(out, t.memo, t.memos, Family::Memo);
+        addFamily(out, t.text, t.texts, Family::Text);
+        addFamily(out, t.check, t.checks, Family::Check);
+    }
+    return out;
+}
+
+QStringList recordTables() {
+    QStringList out;
+    for (const auto& t : kTables)
+        out << QLatin1String(t.table);
+    return out;
+}
+
+QString firstAccountName() {
+    return QStringLiteral("管理员");
+}
+
+QStringList createStatements() {
+    QStringList out;
+    // AUTOINCREMENT: a record number is never handed out twice, not even after the last row
+    // was deleted, so a number always names the same document.
+    for (const QString& table : recordTables()) {
+        QStringList defs{QStringLiteral("\"编号\" INTEGER PRIMARY KEY AUTOINCREMENT")};
+        for (const Column& c : recordColumns(table))
+            defs << QStringLiteral("\"%1\" %2").arg(c.name, c.family == Family::Check ? "INTEGER" : "TEXT");
+        out << QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, defs.join(", "));
+    }
+    out << QStringLiteral("CREATE TABLE \"djmc\" (\"单据名称\" TEXT PRIMARY KEY, \"单据图片\" TEXT, "
+                          "\"横向\" INTEGER, \"纵向\" INTEGER, \"方向\" TEXT)");
+    for (const char* name : {"进口单1", "进口单2", "进口单3", "支票"})
+        out << QStringLiteral(
+                   "INSERT INTO \"djmc\" (\"单据名称\", \"单据图片\", \"横向\", \"纵向\", \"方向\") "
+                   "VALUES (%1, NULL, 0, 0, NULL)")
+                   .arg(sqlQuote(QString::fromUtf8(name)));
+    out << QStringLiteral("CREATE TABLE \"usertable\" (\"用户\" TEXT, \"密码\" TEXT, \"职务\" TEXT)");
+    out << QStringLiteral("INSERT INTO \"usertable\" (\"用户\", \"密码\", \"职务\") VALUES (%1, '', %1)")
+               .arg(sqlQuote(firstAccountName()));
+    return out;
+}
+
+} // namespace Schema
