@@ -1,0 +1,133 @@
+#include "LayoutFile.h"
+
+#include "Fonts.h"
+#include "IniFile.h"
+#include "InstallDir.h"
+#include "KindForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QWidget>
+#include <cmath>
+
+using Catalogue::ControlKind;
+
+namespace {
+
+const QString kLeft = QStringLiteral("left");
+const QString kTop = QStringLiteral("top");
+const QString kName = QStringLiteral("name");
+const QString kSize = QStringLiteral("size");
+
+bool hasFont(ControlKind kind) {
+    return kind == ControlKind::Edit || kind == ControlKind::Memo;
+}
+
+// The reader's defaults: the first section of a kind has a place of its own, the crossing
+// marker another; every other control would stack at 120, 16.
+QPoint defaultPos(const Catalogue::KindDef& def, const QString& section) {
+    if (!def.layoutOrder.isEmpty() && section == def.layoutOrder.first())
+        return {200, 50};
+    if (section == QLatin1String("hl"))
+        return {120, 120};
+    return {120, 16};
+}
+
+// Points of a control's font: fields carry pixel fonts; a point font (should one be set by a
+// dialog) is taken at 96 pixels per inch as well.
+int pointsOf(const QFont& f) {
+    if (f.pixelSize() > 0)
+        return Fonts::pixelsToPoints(f.pixelSize());
+    return int(std::lround(f.pointSizeF()));
+}
+
+// The fonts the form controls are built with: the cheque edits 13 pixels high, every other field
+// control the main window's 15 pixels.
+constexpr int chequeEditPx = 13;
+constexpr int windowPx = 15;
+
+void ensureFolder() {
+    QDir().mkpath(LayoutFile::folder());
+}
+
+} // namespace
+
+QString LayoutFile::folder() {
+    return InstallDir::file(QStringLiteral("Kdini"));
+}
+
+QString LayoutFile::filePath(const QString& templateName) {
+    return folder() + QLatin1Char('/') + templateName + QStringLiteral(".ini");
+}
+
+QString LayoutFile::filePath(const KindForm& form) {
+    return filePath(form.templateNameEdit()->text());
+}
+
+void LayoutFile::LoadLayout(KindForm& form) {
+    ensureFolder(); // a failure shows up at the first write
+    const IniFile ini(filePath(form));
+    const Catalogue::KindDef& def = form.def();
+    for (const QString& section : def.layoutOrder) {
+        QWidget* w = form.field(section);
+        const Catalogue::FieldDef* fd = Catalogue::field(def, section);
+        if (!w || !fd)
+            continue;
+        const QPoint d = defaultPos(def, section);
+        w->move(ini.readInteger(section, kLeft, d.x()), ini.readInteger(section, kTop, d.y()));
+        if (!hasFont(fd->kind))
+            continue;
+        QFont f = w->font();
+        const QString name = ini.readString(section, kName, QStringLiteral("宋体"));
+        if (!name.isEmpty())
+            f.setFamily(name);
+        const int px = Fonts::pointsToPixels(ini.readInteger(section, kSize, 12));
+        if (px > 0) // a size of 0 or less keeps the height the control has
+            f.setPixelSize(px);
+        w->setFont(f);
+    }
+}
+
+void LayoutFile::writeSection(IniFile& ini, const QString& section, ControlKind kind, QPoint pos,
+                              const QString& fontName, int pointSize) {
+    ini.writeInteger(section, kLeft, pos.x());
+    ini.writeInteger(section, kTop, pos.y());
+    if (!hasFont(kind))
+        return;
+    ini.writeString(section, kName, fontName);
+    ini.writeInteger(section, kSize, pointSize);
+}
+
+void LayoutFile::SaveLayout(KindForm& form) {
+    ensureFolder();
+    IniFile ini(filePath(form));
+    const Catalogue::KindDef& def = form.def();
+    for (const QString& section : def.layoutOrder) {
+        QWidget* w = form.field(section);
+        const Catalogue::FieldDef* fd = Catalogue::field(def, section);
+        if (!w || !fd)
+            continue;
+        const QFont f = w->font();
+        writeSection(ini, section, fd->kind, w->pos(), f.family(), pointsOf(f));
+    }
+    ini.save();
+}
+
+bool LayoutFile::writeBuiltinLayout(const Catalogue::KindDef& kind) {
+    ensureFolder();
+    const QString path = filePath(kind.templateName);
+    if (QFile::exists(path))
+        return false;
+    IniFile ini(path);
+    for (const QString& section : kind.layoutOrder) {
+        const Catalogue::FieldDef* fd = Catalogue::field(kind, section);
+        if (!fd)
+            continue;
+        const bool chequeEdit = kind.number == 4 && fd->kind == ControlKind::Edit;
+        writeSection(ini, section, fd->kind, fd->pos, QStringLiteral("宋体"),
+                     Fonts::pixelsToPoints(chequeEdit ? chequeEditPx : windowPx));
+    }
+    ini.save();
+    return true;
+}

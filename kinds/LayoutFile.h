@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Catalogue.h"
+
+#include <QPoint>
+#include <QString>
+
+class IniFile;
+class KindForm;
+
+// The layout file of a template: Kdini/<template name>.ini beside the executable, one section per
+// field control (left, top, and for edits and memos the font's name and size in points). Widths
+// and heights are never stored.
+namespace LayoutFile {
+
+// Applies the file of the kind's current template name (the text of its template-name edit) to
+// its field controls. A missing file, section or key, or a value that is not an integer, gives
+// the key's default; nothing is reported. Creates the layout folder when it is missing.
+void LoadLayout(KindForm& form);
+
+// Writes the position and font of every field control into the file, in one atomic write that
+// keeps every other section, key and comment of the file. Throws AppError naming the file.
+void SaveLayout(KindForm& form);
+
+// The layout file of the kind's current template name.
+QString filePath(const KindForm& form);
+QString filePath(const QString& templateName);
+// Kdini beside the executable.
+QString folder();
+
+// Writes one section in the order left, top, name, size (name and size only for edits and
+// memos). Shared by SaveLayout and the program that writes the initial layout files.
+void writeSection(IniFile& ini, const QString& section, Catalogue::ControlKind kind, QPoint pos,
+                  const QString& fontName, int pointSize);
+
+// The layout file a new installation starts with for `kind`: every field control at its built-in
+// position with its built-in font ("宋体", 13 pixels = 10 points for the cheque edits, 15 pixels
+// = 11 points for the others). Writes nothing when the file is there already (it may hold the
+// user's layout); true when it wrote. Throws AppError naming the file when it cannot be written.
+bool writeBuiltinLayout(const Catalogue::KindDef& kind);
+
+} // namespace LayoutFile

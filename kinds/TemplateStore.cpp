@@ -1,0 +1,140 @@
+#include "TemplateStore.h"
+
+#include "AppError.h"
+#include "AppTitle.h"
+#include "IniFile.h"
+#include "KindForm.h"
+#include "LayoutFile.h"
+#include "PictureLoader.h"
+#include "Prompter.h"
+#include "RecordSet.h"
+#include "TemplatePicture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString colName = QStringLiteral("单据名称");
+const QString colPicture = QStringLiteral("单据图片");
+const QString colHx = QStringLiteral("横向");
+const QString colZx = QStringLiteral("纵向");
+const QString colDirection = QStringLiteral("方向");
+const QString landscapeText = QStringLiteral("横向");
+const QString portraitText = QStringLiteral("纵向");
+
+int offsetOf(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+
+// The offset edits hold integer text; an empty edit counts as 0.
+int offsetFromText(const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    const auto v = IniFile::parseInteger(text);
+    if (!v)
+        throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return *v;
+}
+
+QString templateName(const KindForm& form) {
+    return form.templateNameEdit()->text();
+}
+
+} // namespace
+
+TemplateStore::TemplateStore(RecordSet* q7, QObject* parent) : QObject(parent), m_q7(q7) {}
+
+void TemplateStore::attach(KindForm& form) {
+    KindForm* f = &form;
+    connect(form.picturePathEdit(), &QLineEdit::textChanged, this, [this, f] { LoadTemplatePicture(*f); });
+    connect(form.pictureButton(), &QPushButton::clicked, this, [this, f] { ChooseTemplatePicture(*f); });
+}
+
+void TemplateStore::openRow(const KindForm& form) {
+    m_q7->close();
+    m_q7->setSql(QString());
+    m_q7->setSql(QStringLiteral("select * from djmc where 单据名称=:djmc"));
+    m_q7->setParam(QStringLiteral("djmc"), templateName(form));
+    m_q7->open();
+}
+
+void TemplateStore::editRow(const KindForm& form) {
+    if (m_q7->isEmpty()) {
+        m_q7->Append();
+        m_q7->setValue(colName, templateName(form));
+    } else {
+        m_q7->Edit();
+    }
+}
+
+void TemplateStore::LoadTemplate(KindForm& form) {
+    openRow(form);
+    // A missing row reads as Null everywhere: offsets 0, 纵向.
+    const int hx = offsetOf(m_q7->value(colHx));
+    const int zx = offsetOf(m_q7->value(colZx));
+    if (m_q7->value(colDirection).toString() == landscapeText)
+        form.hxRadio()->setChecked(true);
+    else
+        form.zxRadio()->setChecked(true);
+    form.hxEdit()->setText(QString::number(hx));
+    form.zxEdit()->setText(QString::number(zx));
+    LayoutFile::LoadLayout(form);
+}
+
+void TemplateStore::formTabShown(KindForm& form) {
+    form.templateNameEdit()->setText(form.def().templateName);
+    openRow(form);
+    const QVariant path = m_q7->value(colPicture);
+    if (!path.isNull())
+        form.picturePathEdit()->setText(path.toString());
+}
+
+void TemplateStore::formTabEntered(KindForm& form) {
+    form.templateNameEdit()->setText(form.def().templateName);
+}
+
+void TemplateStore::LoadTemplatePicture(KindForm& form) {
+    ++m_pictureLoads;
+    const QString path = form.picturePathEdit()->text();
+    if (path.isEmpty())
+        return;
+    const Catalogue::KindDef& def = form.def();
+    const auto result = PictureLoader::load(path, def.stretchPicture ? def.pictureRect.size() : QSize());
+    if (!result.ok()) {
+        Prompter::current().ask({AppTitle::application(),
+                                 QStringLiteral("无法载入图片“%1”：%2").arg(path, result.error),
+                                 Prompter::Icon::Warning, Prompter::Buttons::Ok});
+        return;
+    }
+    form.picture()->setImage(result.image);
+}
+
+void TemplateStore::ChooseTemplatePicture(KindForm& form) {
+    openRow(form);
+    const QString path = Prompter::current().choosePicture();
+    if (path.isEmpty())
+        return;
+    editRow(form);
+    m_q7->setValue(colPicture, path);
+    m_q7->UpdateBatch();
+    // Setting a new text loads the picture through the edit's change; the same text does not
+    // change it, and then this is the only load. One load, so a bad file is reported once.
+    const int before = m_pictureLoads;
+    form.picturePathEdit()->setText(path);
+    if (m_pictureLoads == before)
+        LoadTemplatePicture(form);
+}
+
+void TemplateStore::StoreTemplateRow(KindForm& form) {
+    openRow(form);
+    // Both conversions come before the edit, so that a bad offset leaves the row untouched.
+    const int hx = offsetFromText(form.hxEdit()->text());
+    const int zx = offsetFromText(form.zxEdit()->text());
+    editRow(form);
+    m_q7->setValue(colHx, hx);
+    m_q7->setValue(colZx, zx);
+    m_q7->setValue(colDirection, form.hxRadio()->isChecked() ? landscapeText : portraitText);
+    m_q7->UpdateBatch();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+class KindForm;
+class RecordSet;
+
+// The template of each kind: its row in djmc (picture path, print offsets, orientation), read
+// into the kind's tool panel and written back, and the template picture on the form canvas.
+// Every read and write goes through the shared record set q7, which is closed, pointed at the
+// kind's row and reopened each time, so that no operation relies on what another left in it.
+class TemplateStore : public QObject {
+    Q_OBJECT
+public:
+    explicit TemplateStore(RecordSet* q7, QObject* parent = nullptr);
+
+    // Wires the kind's picture path edit (every change loads the picture) and picture button.
+    // The template-name edit is wired by the main window.
+    void attach(KindForm& form);
+
+    // Offsets and orientation from the row, then the layout file. Runs on a change of the name.
+    void LoadTemplate(KindForm& form);
+    // The form tab became visible: the name is assigned, and a stored picture path is put into
+    // the path edit (whose change loads the picture).
+    void formTabShown(KindForm& form);
+    // Keyboard focus entered the form tab: the name is assigned.
+    void formTabEntered(KindForm& form);
+    // Loads the file named by the path edit; an empty edit keeps the picture shown. A picture
+    // that cannot be loaded is reported in a message box and the previous one stays.
+    void LoadTemplatePicture(KindForm& form);
+    // The picture dialog; a chosen file is stored in the row at once, then shown.
+    void ChooseTemplatePicture(KindForm& form);
+    // Offsets and orientation into the row (the print run's first step). An offset that is not
+    // an integer throws AppError quoting it, and the row stays as it was.
+    void StoreTemplateRow(KindForm& form);
+
+private:
+    // Closes q7, points it at the kind's row and opens it.
+    void openRow(const KindForm& form);
+    // Puts the row into editing; a missing row is created with its template name, so that it
+    // is found again.
+    void editRow(const KindForm& form);
+
+    RecordSet* m_q7;
+    int m_pictureLoads = 0;
+};
