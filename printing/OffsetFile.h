@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class KindForm;
+
+// The offset file of a kind (config1.txt .. config4.txt beside the executable): the kind's print
+// offsets in whole millimetres, "X=" horizontal and "Y=" vertical, GBK, lines ended by CR LF.
+namespace OffsetFile {
+
+struct Offsets {
+    int x = 0;
+    int y = 0;
+};
+
+// Reads the offsets from the file `fileName` beside the executable, creating it with zero
+// offsets when it is missing. Every line is a name, "=" and a value; the first line named "X"
+// and the first named "Y" count, names compared without regard to case. A missing entry or a
+// value that is not a decimal integer (leading blanks and a sign allowed, nothing after the
+// digits) throws AppError with the conversion error, as does a file that cannot be read or
+// created.
+Offsets read(const QString& fileName);
+
+// Parses one value the way the reader does; throws AppError naming the text when it is not a
+// 32-bit decimal integer.
+int toInt(const QString& text);
+
+// The two lines the program writes.
+QByteArray contents(const QString& x, const QString& y);
+
+} // namespace OffsetFile
+
+// Writes the kind's offset file from its two offset edits. An empty edit is first set to "0",
+// which is a change of its own and writes the file once more before this write goes on. The
+// texts are written as they are, without validation; a file that cannot be written shows the
+// file-system error in the standard error box and the edits keep their text.
+void WriteOffsetFile(KindForm& form);
+
+// Keeps the kind's offset file in step with its offset edits: every change of either text, typed
+// or set by the program, runs WriteOffsetFile. Called once per kind.
+void attachOffsetFile(KindForm& form);

@@ -1,0 +1,126 @@
+#include "PrintRun.h"
+
+#include "Fonts.h"
+#include "KindForm.h"
+#include "LayoutFile.h"
+#include "MemoLines.h"
+#include "MmTextOut.h"
+#include "PrinterTarget.h"
+#include "TemplateStore.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace {
+
+PrintRun::TargetFactory& factory() {
+    static PrintRun::TargetFactory f;
+    return f;
+}
+
+// Canvas pixels to paper millimetres: a fixed 3.78 pixels per millimetre, not the screen's.
+long double toMm(int pixels) {
+    return (long double)pixels / 3.78L;
+}
+
+// The height of a control's font in screen pixels.
+int pixelHeight(const QFont& font) {
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return qRound(font.pointSizeF() * 96.0 / 72.0);
+}
+
+// The printer takes the control's font name and size in points, nothing else.
+void setPrinterFont(PrintTarget& target, const QFont& font) {
+    target.setFont(font.family(), Fonts::pixelsToPoints(pixelHeight(font)));
+}
+
+// The control's Left and Top on its kind's canvas, whatever the canvas is scrolled to.
+QPoint canvasPos(const KindForm& form, const QWidget* w) {
+    return w->parentWidget() == form.canvas() ? w->pos() : w->mapTo(form.canvas(), QPoint(0, 0));
+}
+
+void placeMemo(const KindForm& form, const QPlainTextEdit* memo, PrintTarget& target) {
+    const QString& file = form.def().offsetFile;
+    setPrinterFont(target, memo->font());
+    const QPoint p = canvasPos(form, memo);
+    const int h = pixelHeight(memo->font());
+    const QStringList lines = MemoLines::lines(*memo);
+    for (int i = 0; i < lines.size(); ++i)
+        MmTextOut(target, lines[i], file, toMm(p.x()), toMm(p.y() + i * h));
+}
+
+// The crossing marks of the cheque: five slashes running down and to the left from the marker.
+void placeCrossing(const KindForm& form, PrintTarget& target) {
+    const QCheckBox* dyhl = form.crossingCheck();
+    const QLineEdit* hl = form.marker();
+    if (!dyhl || !hl || !dyhl->isChecked())
+        return;
+    const QPoint p = canvasPos(form, hl);
+    for (int k = 0; k < 5; ++k)
+        MmTextOut(target, QStringLiteral("/"), form.def().offsetFile, toMm(p.x() - 5 * k),
+                  toMm(p.y() + 10 * k));
+}
+
+} // namespace
+
+void PrintRun::setTargetFactory(TargetFactory f) {
+    factory() = std::move(f);
+}
+
+void PrintRun::setPdfOutput(const QString& path) {
+    if (path.isEmpty())
+        factory() = nullptr;
+    else
+        factory() = [path] { return std::unique_ptr<PrintTarget>(PrinterTarget::pdfFile(path)); };
+}
+
+void PrintRun::print(KindForm& form, TemplateStore& store) {
+    std::unique_ptr<PrintTarget> target =
+        factory() ? factory()() : std::unique_ptr<PrintTarget>(PrinterTarget::defaultPrinter());
+    print(form, store, *target);
+}
+
+void PrintRun::print(KindForm& form, TemplateStore& store, PrintTarget& target) {
+    // The radio captioned 横向 asks for portrait, 纵向 for landscape: the forms' orientation
+    // values were set up that way round. The paper size is left to the printer.
+    target.setOrientation(form.hxRadio()->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape);
+    store.StoreTemplateRow(form);
+    LayoutFile::SaveLayout(form);
+    target.beginDocument(form.def().templateName);
+    try {
+        placeFields(form, target);
+    } catch (...) {
+        // No half-printed form comes out of the printer.
+        target.abortDocument();
+        throw;
+    }
+    target.endDocument();
+}
+
+void PrintRun::placeFields(KindForm& form, PrintTarget& target) {
+    const QString& file = form.def().offsetFile;
+    for (const QString& name : form.def().printOrder) {
+        QWidget* w = form.field(name);
+        if (!w)
+            w = form.hiddenEdit(name);
+        if (!w || w == form.marker())
+            continue;
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            placeMemo(form, memo, target);
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+            // In the font the last edit left.
+            const QPoint p = canvasPos(form, check);
+            MmTextOut(target, check->isChecked() ? QStringLiteral("√") : QString(), file, toMm(p.x()),
+                      toMm(p.y()));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // The whole text, even where the box shows only part of it.
+            setPrinterFont(target, edit->font());
+            const QPoint p = canvasPos(form, edit);
+            MmTextOut(target, edit->text(), file, toMm(p.x()), toMm(p.y()));
+        }
+    }
+    placeCrossing(form, target);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QString>
+
+// What the print run draws on: a printer (or a PDF file standing in for one) seen the way the
+// placement arithmetic needs it. Coordinates are device units from the top-left corner of the
+// printable area; metrics are those of the device.
+class PrintTarget {
+public:
+    virtual ~PrintTarget() = default;
+
+    // Logical pixels per inch, horizontally and vertically.
+    virtual int logPixelsX() const = 0;
+    virtual int logPixelsY() const = 0;
+    // The distance from the paper's top edge to the top of the printable area, in device units.
+    virtual int physicalOffsetY() const = 0;
+
+    // Set before the document begins.
+    virtual void setOrientation(QPageLayout::Orientation orientation) = 0;
+
+    // The font of the texts that follow: only its face name and size in points.
+    virtual void setFont(const QString& face, int points) = 0;
+    // The average character width of the current font, in device units.
+    virtual int averageCharWidth() const = 0;
+    // Draws `text` in the current font with its top-left corner at the device point x, y.
+    virtual void drawText(int x, int y, const QString& text) = 0;
+
+    virtual void beginDocument(const QString& title) = 0;
+    // Ejects the page, even when nothing was drawn on it.
+    virtual void endDocument() = 0;
+    // Drops the open document: nothing reaches the paper.
+    virtual void abortDocument() = 0;
+};

@@ -1,0 +1,113 @@
+#include "PrinterTarget.h"
+
+#include "AppError.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinterInfo>
+
+namespace {
+QString noPrinter() {
+    return QStringLiteral("不能初始化打印机！");
+}
+} // namespace
+
+std::unique_ptr<PrinterTarget> PrinterTarget::defaultPrinter() {
+    // Without a usable queue a native QPrinter quietly turns into a PDF printer without a file
+    // and painting on it fails, so the printer is checked before the run stores anything.
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull() || info.printerName().isEmpty())
+        throw AppError(noPrinter());
+    std::unique_ptr<PrinterTarget> target(new PrinterTarget(info));
+    const QPrinter& p = target->m_printer;
+    if (!p.isValid() || p.outputFormat() != QPrinter::NativeFormat || p.printerName().isEmpty() ||
+        p.resolution() <= 0)
+        throw AppError(noPrinter());
+    return target;
+}
+
+std::unique_ptr<PrinterTarget> PrinterTarget::pdfFile(const QString& path) {
+    std::unique_ptr<PrinterTarget> target(new PrinterTarget());
+    target->m_printer.setOutputFormat(QPrinter::PdfFormat);
+    target->m_printer.setOutputFileName(path);
+    return target;
+}
+
+PrinterTarget::PrinterTarget(const QPrinterInfo& info) : m_printer(info, QPrinter::HighResolution) {}
+
+PrinterTarget::PrinterTarget() : m_printer(QPrinter::HighResolution) {}
+
+PrinterTarget::~PrinterTarget() = default;
+
+int PrinterTarget::logPixelsX() const {
+    return m_printer.logicalDpiX();
+}
+
+int PrinterTarget::logPixelsY() const {
+    return m_printer.logicalDpiY();
+}
+
+int PrinterTarget::physicalOffsetY() const {
+    return qRound(m_printer.pageRect(QPrinter::DevicePixel).top() -
+                  m_printer.paperRect(QPrinter::DevicePixel).top());
+}
+
+void PrinterTarget::setOrientation(QPageLayout::Orientation orientation) {
+    // Only the orientation: the paper size stays whatever the printer has.
+    m_printer.setPageOrientation(orientation);
+}
+
+void PrinterTarget::setFont(const QString& face, int points) {
+    // Name and size only: style, weight and colour stay at their defaults.
+    QFont font(face);
+    font.setPointSize(points > 0 ? points : 1);
+    m_font = font;
+}
+
+int PrinterTarget::averageCharWidth() const {
+    return QFontMetrics(m_font, const_cast<QPrinter*>(&m_printer)).averageCharWidth();
+}
+
+void PrinterTarget::drawText(int x, int y, const QString& text) {
+    if (m_open && !text.isEmpty())
+        m_texts.append({m_font, x, y, text});
+}
+
+void PrinterTarget::beginDocument(const QString& title) {
+    m_printer.setDocName(title);
+    m_texts.clear();
+    m_open = true;
+}
+
+void PrinterTarget::endDocument() {
+    if (!m_open)
+        return;
+    m_open = false;
+    const QVector<Text> texts = std::exchange(m_texts, {});
+    QPainter painter;
+    if (!painter.begin(&m_printer)) {
+        if (m_printer.outputFormat() == QPrinter::PdfFormat)
+            throw AppError(QStringLiteral("Cannot create file \"%1\".").arg(m_printer.outputFileName()));
+        throw AppError(noPrinter());
+    }
+    // The painter's origin is the printable area's top-left corner; QPainter places text by its
+    // baseline, so the font's ascent is added to put the text's top at the given point.
+    QFont current;
+    int ascent = 0;
+    bool first = true;
+    for (const Text& t : texts) {
+        if (first || !(t.font == current)) {
+            current = t.font;
+            painter.setFont(current);
+            ascent = painter.fontMetrics().ascent();
+            first = false;
+        }
+        painter.drawText(QPoint(t.x, t.y + ascent), t.text);
+    }
+    painter.end();
+}
+
+void PrinterTarget::abortDocument() {
+    m_open = false;
+    m_texts.clear();
+}

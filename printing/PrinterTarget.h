@@ -1,0 +1,53 @@
+#pragma once
+
+#include "PrintTarget.h"
+
+#include <QFont>
+#include <QPrinter>
+#include <QVector>
+#include <memory>
+
+class QPrinterInfo;
+
+// The print target of the program: a high-resolution QPrinter on the system's default queue, or
+// writing a PDF file. The texts of a document are kept until it ends and only then painted, so
+// that an aborted document never reaches the queue (the printing system offers no way to take
+// back a page once painting has begun).
+class PrinterTarget : public PrintTarget {
+public:
+    // The system's default printer. Throws AppError "不能初始化打印机！" when there is no default
+    // queue or it cannot be used: checked here, before anything is stored or painted.
+    static std::unique_ptr<PrinterTarget> defaultPrinter();
+    // A PDF file at `path`, written when the document ends.
+    static std::unique_ptr<PrinterTarget> pdfFile(const QString& path);
+
+    ~PrinterTarget() override;
+
+    int logPixelsX() const override;
+    int logPixelsY() const override;
+    int physicalOffsetY() const override;
+    void setOrientation(QPageLayout::Orientation orientation) override;
+    void setFont(const QString& face, int points) override;
+    int averageCharWidth() const override;
+    void drawText(int x, int y, const QString& text) override;
+    void beginDocument(const QString& title) override;
+    void endDocument() override;
+    void abortDocument() override;
+
+    QPrinter& printer() { return m_printer; }
+
+private:
+    explicit PrinterTarget(const QPrinterInfo& info);
+    PrinterTarget();
+
+    struct Text {
+        QFont font;
+        int x, y;
+        QString text;
+    };
+
+    QPrinter m_printer;
+    QFont m_font;
+    QVector<Text> m_texts;
+    bool m_open = false;
+};
