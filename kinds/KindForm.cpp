@@ -1,0 +1,303 @@
+#include "KindForm.h"
+
+#include "FieldCheck.h"
+#include "FieldEdit.h"
+#include "FieldMemo.h"
+#include "Fonts.h"
+#include "TemplatePicture.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+// The built-in pictures live in the kinds library's resources; a static library has to register
+// them itself before the first picture is read.
+static void initBuiltinPictures() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+using Catalogue::ControlKind;
+using Catalogue::FieldDef;
+
+namespace {
+
+const QString songTi = QStringLiteral("宋体");
+// The main window's font, which the trade-form controls and the tool panels keep until a layout
+// file gives them another.
+const int windowFontPx = 15;
+const int chequeEditFontPx = 13;
+const int searchFontPx = 13;
+
+QLabel* addLabel(QWidget* parent, const QString& text, int x, int y) {
+    auto* l = new QLabel(text, parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QLineEdit* addLineEdit(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(geometry);
+    return e;
+}
+
+QPushButton* addPushButton(QWidget* parent, const QString& name, const QString& caption,
+                           const QRect& geometry) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    return b;
+}
+
+QRadioButton* addRadio(QWidget* parent, const QString& name, const QString& caption, int x, int y) {
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(name);
+    r->move(x, y);
+    r->adjustSize();
+    return r;
+}
+
+// The smallest canvas that holds the picture control and every field control at its built-in
+// place, so that the scroll box can reach all of them.
+QSize canvasExtent(const Catalogue::KindDef& def) {
+    QRect r = def.pictureRect;
+    for (const FieldDef& f : def.fields)
+        r = r.united(QRect(f.pos, f.size));
+    return QSize(r.right() + 1, r.bottom() + 1);
+}
+
+} // namespace
+
+KindForm::KindForm(const Catalogue::KindDef& def, QWidget* parent) : QWidget(parent), m_def(def) {
+    initBuiltinPictures();
+    setObjectName(def.formTab + "Form");
+    setFont(Fonts::pixelFont(songTi, windowFontPx));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolPanel();
+    buildCanvas();
+    if (def.number == 4)
+        buildChequeExtras();
+}
+
+FieldEdit* KindForm::edit(const QString& name) const {
+    return qobject_cast<FieldEdit*>(field(name));
+}
+FieldMemo* KindForm::memo(const QString& name) const {
+    return qobject_cast<FieldMemo*>(field(name));
+}
+FieldCheck* KindForm::check(const QString& name) const {
+    return qobject_cast<FieldCheck*>(field(name));
+}
+QLineEdit* KindForm::hiddenEdit(const QString& name) const {
+    return m_hidden.value(name);
+}
+
+// Offsets on the first row, orientation on the second (and on the cheque tab its stub advice
+// next to it), then the record buttons, then the picture path with its browse button.
+void KindForm::buildToolPanel() {
+    const bool cheque = m_def.number == 4;
+    auto* panel = new QFrame(this);
+    panel->setObjectName(m_def.toolPanel);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFixedHeight(64);
+    static_cast<QVBoxLayout*>(layout())->addWidget(panel);
+
+    const int row1 = 8, row2 = 37, editH = 23, gap = 4;
+    int x = 8;
+    QLabel* hxLabel = addLabel(panel, m_def.hxLabel, x, row1 + 4);
+    hxLabel->setObjectName(m_def.hxEdit + "Label");
+    x += hxLabel->width() + gap;
+    m_hx = addLineEdit(panel, m_def.hxEdit, QRect(x, row1, 50, editH));
+    x += 50 + 12;
+    QLabel* zxLabel = addLabel(panel, QStringLiteral("纵向："), x, row1 + 4);
+    zxLabel->setObjectName(m_def.zxEdit + "Label");
+    x += zxLabel->width() + gap;
+    m_zx = addLineEdit(panel, m_def.zxEdit, QRect(x, row1, 50, editH));
+    int right = x + 50;
+
+    x = 8;
+    QLabel* dirLabel = addLabel(panel, QStringLiteral("方向:"), x, row2 + 2);
+    dirLabel->setObjectName(m_def.hxRadio + "Label");
+    x += dirLabel->width() + gap;
+    m_hxd = addRadio(panel, m_def.hxRadio, QStringLiteral("横向"), x, row2);
+    x += m_hxd->width() + 8;
+    m_zxd = addRadio(panel, m_def.zxRadio, QStringLiteral("纵向"), x, row2);
+    x += m_zxd->width();
+    auto* orientation = new QButtonGroup(panel);
+    orientation->addButton(m_hxd);
+    orientation->addButton(m_zxd);
+    if (cheque) {
+        m_hxd->setChecked(true);
+        m_dycg = new QCheckBox(QStringLiteral("不打印存根(横向约：-60)"), panel);
+        m_dycg->setObjectName("dycg");
+        m_dycg->move(x + 16, row2);
+        m_dycg->adjustSize();
+        x += 16 + m_dycg->width();
+    }
+    right = std::max(right, x);
+
+    const int buttonW = 84, buttonH = 30, buttonY = (64 - buttonH) / 2 - 1;
+    x = right + 20;
+    auto button = [&](const QString& name, const QString& caption) {
+        QPushButton* b = addPushButton(panel, name, caption, QRect(x, buttonY, buttonW, buttonH));
+        x += buttonW + 6;
+        return b;
+    };
+    m_add = button(m_def.addButton, QStringLiteral("增加&A"));
+    if (cheque) {
+        m_delete = button(m_def.deleteButton, m_def.deleteCaption);
+        m_save = button(m_def.saveButton, QStringLiteral("保存&S"));
+    } else {
+        m_save = button(m_def.saveButton, QStringLiteral("保存&S"));
+        m_delete = button(m_def.deleteButton, m_def.deleteCaption);
+    }
+    m_print = button(m_def.printButton, QStringLiteral("打印&P"));
+
+    x += 14;
+    const int pathY = (64 - editH) / 2 - 1;
+    QLabel* pathLabel = addLabel(panel, QStringLiteral("更换单据图片："), x, pathY + 4);
+    pathLabel->setObjectName(m_def.picturePathEdit + "Label");
+    x += pathLabel->width() + gap;
+    m_djtp = addLineEdit(panel, m_def.picturePathEdit, QRect(x, pathY, 260, editH));
+    x += 260 + 2;
+    m_tpbtn = addPushButton(panel, m_def.pictureButton, QStringLiteral("…"), QRect(x, pathY, 30, editH));
+
+    m_kname = addLineEdit(panel, m_def.templateNameEdit, QRect(0, 0, 80, editH));
+    m_kname->hide();
+}
+
+void KindForm::buildCanvas() {
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    if (m_def.scrollable) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(m_def.canvas);
+        m_canvas = new QWidget;
+        m_canvas->setObjectName(m_def.canvas + "Canvas");
+        m_canvas->setFixedSize(canvasExtent(m_def));
+        m_scroll->setWidget(m_canvas);
+        m_scroll->setWidgetResizable(false);
+        outer->addWidget(m_scroll, 1);
+    } else {
+        // The cheque panel spans the tab at a fixed height; its picture fills it.
+        m_canvas = new QWidget(this);
+        m_canvas->setObjectName(m_def.canvas);
+        m_canvas->setFixedHeight(m_def.pictureRect.height());
+        outer->addWidget(m_canvas);
+    }
+
+    m_picture = new TemplatePicture(m_def.stretchPicture, m_canvas);
+    m_picture->setObjectName(m_def.picture);
+    m_picture->setImage(QImage(m_def.builtinPicture));
+    if (m_def.scrollable) {
+        m_picture->setGeometry(m_def.pictureRect);
+    } else {
+        auto* fill = new QVBoxLayout(m_canvas);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(m_picture);
+    }
+
+    const int fieldFontPx = m_def.number == 4 ? chequeEditFontPx : windowFontPx;
+    const QFont windowFont = Fonts::pixelFont(songTi, windowFontPx);
+    const QFont editFont = Fonts::pixelFont(songTi, fieldFontPx);
+    for (const FieldDef& f : m_def.fields) {
+        QWidget* w = nullptr;
+        switch (f.kind) {
+        case ControlKind::Edit:
+            w = new FieldEdit(m_canvas);
+            w->setFont(editFont);
+            break;
+        case ControlKind::Memo: {
+            auto* memo = new FieldMemo(m_canvas);
+            memo->setReadOnly(f.readOnly);
+            memo->setFont(windowFont);
+            w = memo;
+            break;
+        }
+        case ControlKind::Check:
+            w = new FieldCheck(m_canvas);
+            w->setFont(windowFont);
+            break;
+        case ControlKind::Marker: {
+            auto* marker = new QLineEdit(QStringLiteral("/"), m_canvas);
+            marker->setReadOnly(true);
+            marker->setFont(editFont);
+            m_hl = marker;
+            w = marker;
+            break;
+        }
+        }
+        w->setObjectName(f.name);
+        w->setGeometry(QRect(f.pos, f.size));
+        if (!f.hint.isEmpty())
+            w->setToolTip(f.hint);
+        if (!m_tabOrder.isEmpty())
+            QWidget::setTabOrder(m_tabOrder.last(), w);
+        m_fields.insert(f.name, w);
+        m_tabOrder.append(w);
+    }
+
+    // Hidden edits the print run places before the check boxes; they only carry a font.
+    for (const Catalogue::HiddenEditDef& h : m_def.hiddenEdits) {
+        QLineEdit* e = addLineEdit(m_canvas, h.name, QRect(h.pos, QSize(121, 23)));
+        e->setFont(windowFont);
+        e->hide();
+        m_hidden.insert(h.name, e);
+    }
+}
+
+void KindForm::buildChequeExtras() {
+    // The date picker shows only its drop-down button, at the right end of the date field z18.
+    m_szd = new QDateEdit(QDate::currentDate(), m_canvas);
+    m_szd->setObjectName("szd");
+    m_szd->setCalendarPopup(true);
+    m_szd->setGeometry(958, 49, 20, 23);
+    m_szd->setFont(Fonts::pixelFont(songTi, chequeEditFontPx));
+
+    m_yw = new QRadioButton(QStringLiteral("英文"), m_canvas);
+    m_yw->setObjectName("yw");
+    m_yw->setGeometry(824, 184, 73, 17);
+    m_zw = new QRadioButton(QStringLiteral("中文"), m_canvas);
+    m_zw->setObjectName("zw");
+    m_zw->setGeometry(904, 184, 73, 17);
+    auto* language = new QButtonGroup(m_canvas);
+    language->addButton(m_yw);
+    language->addButton(m_zw);
+    m_yw->setChecked(true);
+
+    m_dyhl = new QCheckBox(QStringLiteral("打印划线"), m_canvas);
+    m_dyhl->setObjectName("dyhl");
+    m_dyhl->setGeometry(768, 80, 97, 17);
+
+    // The search bar between the cheque panel and its list grid.
+    auto* bar = new QFrame(this);
+    bar->setObjectName(m_def.searchPanel);
+    bar->setFixedHeight(25);
+    bar->setFont(Fonts::pixelFont(songTi, searchFontPx));
+    QLabel* label = addLabel(bar, QStringLiteral("智能查询："), 8, 5);
+    label->setObjectName(m_def.searchLabel);
+    m_lcjzd = addLineEdit(bar, m_def.searchEdit, QRect(74, 2, 121, 21));
+
+    m_gridHolder = new QWidget(this);
+    m_gridHolder->setObjectName(m_def.grid + "Holder");
+    auto* gridLayout = new QVBoxLayout(m_gridHolder);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    outer->addWidget(bar);
+    outer->addWidget(m_gridHolder, 1);
+}

@@ -1,0 +1,183 @@
+// Draws the built-in pictures of the four blank paper forms: paper, a frame, the form's title
+// and a ruled box wherever the catalogue puts a field control, so that every control lands in
+// its box. Run once; the pictures are kept in resources/forms.
+//
+//   drawforms <folder>     writes kind1.jpg .. kind4.jpg into <folder>
+
+#include "Catalogue.h"
+#include "Fonts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPen>
+#include <cstdio>
+
+using Catalogue::ControlKind;
+using Catalogue::FieldDef;
+using Catalogue::KindDef;
+
+namespace {
+
+const QColor paper(252, 251, 245);
+const QColor ink(40, 40, 40);
+const QColor fieldInk(90, 90, 90);
+
+struct FormText {
+    QString title;
+    QString subtitle;
+};
+
+FormText textOf(int kind) {
+    switch (kind) {
+    case 1:
+        return {QStringLiteral("中华人民共和国海关进出口货物报关单"), QStringLiteral("（报关单位用）")};
+    case 2:
+        return {QStringLiteral("中华人民共和国进口许可证"), QStringLiteral("IMPORT LICENCE")};
+    case 3:
+        return {QStringLiteral("进口许可证附页"), QStringLiteral("（续页）")};
+    default:
+        return {QStringLiteral("银行支票"), QString()};
+    }
+}
+
+QFont songTi(int pixels, bool bold = false) {
+    QFont f = Fonts::pixelFont(QStringLiteral("宋体"), pixels);
+    f.setBold(bold);
+    return f;
+}
+
+// A field control's rectangle on the picture: the stretched pictures are scaled from the
+// picture control's size to the image's, the cheque's is drawn at its own size.
+QRectF onPicture(const KindDef& def, const QRect& r, const QSizeF& image) {
+    const QRectF pic(def.pictureRect);
+    const double sx = def.stretchPicture ? image.width() / pic.width() : 1.0;
+    const double sy = def.stretchPicture ? image.height() / pic.height() : 1.0;
+    return QRectF((r.x() - pic.x()) * sx, (r.y() - pic.y()) * sy, r.width() * sx, r.height() * sy);
+}
+
+void drawFieldBoxes(QPainter& p, const KindDef& def, const QSizeF& size) {
+    p.setBrush(Qt::NoBrush);
+    for (const FieldDef& f : def.fields) {
+        if (f.kind == ControlKind::Marker)
+            continue;
+        const QRectF r = onPicture(def, QRect(f.pos, f.size), size).adjusted(-2, -2, 2, 2);
+        p.setPen(QPen(fieldInk, f.kind == ControlKind::Memo ? 1.2 : 1.0));
+        p.drawRect(r);
+    }
+}
+
+void drawTradeForm(QPainter& p, const KindDef& def, const QSize& size) {
+    const FormText t = textOf(def.number);
+    // Double frame of the printed form, around every box and inside the paper's edge.
+    QRectF boxes;
+    for (const FieldDef& f : def.fields)
+        boxes = boxes.united(onPicture(def, QRect(f.pos, f.size), size));
+    const QRectF paperEdge = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(3, 3, -3, -3);
+    const QRectF inner = boxes.adjusted(-8, -8, 8, 8)
+                             .united(QRectF(20, 20, size.width() - 40, size.height() - 40))
+                             .intersected(paperEdge.adjusted(4, 4, -4, -4));
+    p.setPen(QPen(ink, 0.8));
+    p.drawRect(inner);
+    p.setPen(QPen(ink, 2.5));
+    p.drawRect(inner.adjusted(-4, -4, 4, 4));
+
+    // The title stands in the free space at the top centre; its width is kept clear of the
+    // boxes of the top row.
+    p.setPen(ink);
+    p.setFont(songTi(def.number == 3 ? 30 : 24, true));
+    const QRectF titleBox(size.width() * 0.22, 26, size.width() * 0.56, 36);
+    p.drawText(titleBox, Qt::AlignCenter, t.title);
+    // The line under the title only where no box comes up to it.
+    p.setFont(songTi(13));
+    const int subW = p.fontMetrics().horizontalAdvance(t.subtitle);
+    const QRectF subtitle(size.width() / 2.0 - subW / 2.0 - 4, 60, subW + 8, 18);
+    bool free = true;
+    for (const FieldDef& f : def.fields)
+        free =
+            free && !subtitle.intersects(onPicture(def, QRect(f.pos, f.size), size).adjusted(-2, -2, 2, 2));
+    if (free)
+        p.drawText(subtitle, Qt::AlignCenter, t.subtitle);
+
+    drawFieldBoxes(p, def, size);
+}
+
+void drawCheque(QPainter& p, const KindDef& def, const QSize& size) {
+    // A pale green security tint, the stub left of the perforation, the body right of it.
+    p.fillRect(QRect(QPoint(0, 0), size), QColor(238, 246, 238));
+    const int perforation = 228;
+    p.setPen(QPen(ink, 2));
+    p.drawRect(QRectF(4, 4, size.width() - 8, size.height() - 8));
+    p.setPen(QPen(ink, 1, Qt::DashLine));
+    p.drawLine(perforation, 6, perforation, size.height() - 6);
+
+    p.setPen(ink);
+    p.setFont(songTi(16, true));
+    p.drawText(QRectF(10, 20, perforation - 20, 30), Qt::AlignCenter, QStringLiteral("支票存根"));
+    p.setFont(songTi(26, true));
+    p.drawText(QRectF(perforation + 150, 12, 300, 40), Qt::AlignCenter, textOf(4).title);
+
+    // Each box of the cheque body carries its caption (the control's hint) in small print
+    // above it where there is room; the stub has its captions left of the boxes.
+    p.setFont(songTi(10));
+    p.setPen(fieldInk);
+    for (const FieldDef& f : def.fields) {
+        if (f.hint.isEmpty())
+            continue;
+        QString caption = f.hint;
+        caption.remove(QStringLiteral("存根"));
+        caption = caption.trimmed();
+        if (f.pos.x() < perforation) {
+            if (f.pos.x() > 150)
+                continue; // the count column of the stub shares the caption of its row
+            p.drawText(QRectF(8, f.pos.y(), f.pos.x() - 12, f.size.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, caption);
+        }
+    }
+    for (const FieldDef& f : def.fields) {
+        if (f.hint.isEmpty() || f.pos.x() < perforation)
+            continue;
+        // In the body a caption stands left of its box wherever that space is free.
+        const QString caption = f.hint;
+        const int w = p.fontMetrics().horizontalAdvance(caption) + 4;
+        const QRect place(f.pos.x() - w - 4, f.pos.y(), w, f.size.height());
+        bool free = place.left() > perforation + 4;
+        for (const FieldDef& other : def.fields)
+            free = free && !place.intersects(QRect(other.pos, other.size).adjusted(-3, -3, 3, 3));
+        if (free)
+            p.drawText(place, Qt::AlignRight | Qt::AlignVCenter, caption);
+    }
+    drawFieldBoxes(p, def, size);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    Fonts::installSubstitutions();
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: drawforms <folder>\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    for (const KindDef& def : Catalogue::kinds()) {
+        const QSize size = def.builtinPictureSize;
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(paper);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        if (def.number == 4)
+            drawCheque(p, def, size);
+        else
+            drawTradeForm(p, def, size);
+        p.end();
+        const QString file = out.filePath(QStringLiteral("kind%1.jpg").arg(def.number));
+        if (!image.save(file, "JPG", 90)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+    return 0;
+}
