@@ -30,6 +30,8 @@ public:
 
     // Shows the current row in every bound control.
     void refresh();
+    // True while the controls are being set from the row (the text is the row's, not a change).
+    bool isRefreshing() const { return m_refreshing; }
 
 private:
     enum class Kind { Edit, Memo, Check };

@@ -83,7 +83,7 @@ QSize canvasExtent(const Catalogue::KindDef& def) {
 
 KindForm::KindForm(const Catalogue::KindDef& def, QWidget* parent) : QWidget(parent), m_def(def) {
     initBuiltinPictures();
-    setObjectName(def.formTab + "Form");
+    setObjectName(def.formTab); // the form is the tab page itself
     setFont(Fonts::pixelFont(songTi, windowFontPx));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 ListTab::ListTab(const Catalogue::KindDef& def, QWidget* parent) : QWidget(parent) {
-    setObjectName(def.listTab + "List");
+    setObjectName(def.listTab); // the list is the tab page itself
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -22,9 +22,8 @@ namespace {
 const QString kInfo = QStringLiteral("信息");
 } // namespace
 
-TepassForm::TepassForm(RecordSet* userqry, DataSource* userdst, QWidget* parent)
-    : QDialog(parent), m_set(userqry),
-      m_dst(userdst ? userdst : new DataSource(QStringLiteral("userdst"), userqry, this)) {
+TepassForm::TepassForm(RecordSet* userqry, QWidget* parent)
+    : QDialog(parent), m_set(userqry), m_dst(new DataSource(QStringLiteral("userdst"), userqry, this)) {
     setObjectName(QStringLiteral("epassForm"));
     setWindowTitle(QStringLiteral("增加用户、设置权限、密码"));
     QFont f(QStringLiteral("新宋体"));

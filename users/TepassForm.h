@@ -17,9 +17,9 @@ class UserGridModel;
 class TepassForm : public QDialog {
     Q_OBJECT
 public:
-    // `userqry` is the shared account set. The boxes are bound through `userdst`, which must
-    // show `userqry`; without one the dialog makes its own data source "userdst".
-    explicit TepassForm(RecordSet* userqry, DataSource* userdst = nullptr, QWidget* parent = nullptr);
+    // `userqry` is the shared account set; the dialog binds its boxes to it through its own
+    // data source "userdst".
+    explicit TepassForm(RecordSet* userqry, QWidget* parent = nullptr);
 
     DataSource* dataSource() const { return m_dst; }
     QTableView* grid() const { return m_grid; }

@@ -122,7 +122,7 @@ TloginForm::TloginForm(RecordSet* userqry, QWidget* parent) : QDialog(parent), m
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     m_status->setSizeGripEnabled(false);
     m_status->addWidget(new QLabel(QStringLiteral("澜捷软件"), m_status));
-    m_status->addWidget(new QLabel(QStringLiteral("客服热线：400-000-0000"), m_status));
+    m_status->addWidget(new QLabel(QStringLiteral("客服热线：400-800-6688"), m_status));
     m_status->addWidget(new QLabel(QStringLiteral("用户ID请选择，初始密码为空!"), m_status), 1);
 
     auto* root = new QVBoxLayout(this);

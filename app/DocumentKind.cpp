@@ -1,0 +1,79 @@
+#include "DocumentKind.h"
+
+#include "ChequeEntry.h"
+#include "DataSource.h"
+#include "FieldCheck.h"
+#include "FieldEdit.h"
+#include "FieldMemo.h"
+#include "KindForm.h"
+#include "KindRecords.h"
+#include "LayoutEditor.h"
+#include "ListTab.h"
+#include "OffsetFile.h"
+#include "PrintRun.h"
+#include "RecordGrid.h"
+#include "RecordSet.h"
+#include "TemplateStore.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templates, QObject* parent)
+    : QObject(parent), m_def(def), m_templates(templates) {
+    setObjectName(QStringLiteral("kind%1").arg(def.number));
+    m_form = new KindForm(def);
+    if (!def.listTab.isEmpty())
+        m_list = new ListTab(def);
+
+    m_query = new RecordSet(def.querySet, this);
+    m_query->setSql(def.openSql);
+    m_query->setBaseTable(def.table, QStringLiteral("编号"));
+    m_source = new DataSource(def.dataSource, m_query, this);
+    bindFields();
+    if (def.number == 4)
+        new ChequeEntry(*m_form, m_query, m_source, this);
+
+    m_records = new KindRecords(def, m_query, m_form, m_list, this);
+    m_grid = m_records->grid();
+
+    m_templates.attach(*m_form);
+    attachOffsetFile(*m_form);
+    LayoutEditor::attach(*m_form);
+    // Assigning a different template name loads the template; the same name changes nothing.
+    connect(m_form->templateNameEdit(), &QLineEdit::textChanged, this, &DocumentKind::knameChange);
+    connect(m_form->printButton(), &QPushButton::clicked, this, &DocumentKind::printClick);
+}
+
+void DocumentKind::bindFields() {
+    for (const auto& f : m_def.fields) {
+        switch (f.kind) {
+        case Catalogue::ControlKind::Edit:
+            m_source->bind(m_form->edit(f.name), f.name);
+            break;
+        case Catalogue::ControlKind::Memo:
+            m_source->bind(m_form->memo(f.name), f.name);
+            break;
+        case Catalogue::ControlKind::Check:
+            m_source->bind(m_form->check(f.name), f.name);
+            break;
+        case Catalogue::ControlKind::Marker:
+            break; // the crossing marker shows "/" and belongs to no column
+        }
+    }
+}
+
+void DocumentKind::assignTemplateName() { m_form->templateNameEdit()->setText(m_def.templateName); }
+
+void DocumentKind::knameChange() { m_templates.LoadTemplate(*m_form); }
+
+void DocumentKind::formTabShown() {
+    if (m_def.number == 4) {
+        // The cheque is filled in on its own tab: showing it opens the set and starts the edit
+        // of the current cheque (a new one on an empty table).
+        m_query->open();
+        m_query->Edit();
+    }
+    m_templates.formTabShown(*m_form);
+}
+
+void DocumentKind::printClick() { PrintRun::print(*m_form, m_templates); }

@@ -1,0 +1,81 @@
+#include "KindRecords.h"
+
+#include "KindForm.h"
+#include "ListTab.h"
+#include "Prompter.h"
+#include "RecordGrid.h"
+#include "RecordSet.h"
+
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+KindRecords::KindRecords(const Catalogue::KindDef& def, RecordSet* set, KindForm* form, ListTab* list,
+                         QObject* parent)
+    : QObject(parent), m_def(def), m_set(set), m_form(form) {
+    setObjectName(def.querySet + "Records");
+    m_search = list ? list->searchEdit() : form->searchEdit();
+    QWidget* holder = list ? list->gridHolder() : form->gridHolder();
+    m_grid = new RecordGrid(def.grid, set, def.table, holder);
+    if (holder->layout())
+        holder->layout()->addWidget(m_grid);
+
+    connect(form->addButton(), &QPushButton::clicked, this, &KindRecords::addClick);
+    connect(form->saveButton(), &QPushButton::clicked, this, &KindRecords::saveClick);
+    connect(form->deleteButton(), &QPushButton::clicked, this, &KindRecords::deleteClick);
+    // Typing, pasting and deleting alike: there is no search button and no delay.
+    connect(m_search, &QLineEdit::textChanged, this, &KindRecords::searchChange);
+}
+
+QString KindRecords::allNewestFirstSql(const Catalogue::KindDef& def) {
+    return QStringLiteral("select * from %1 order by 编号 desc").arg(def.table);
+}
+
+QWidget* KindRecords::firstField() const {
+    for (const Catalogue::FieldDef& f : m_def.fields) {
+        if (f.kind == Catalogue::ControlKind::Marker || f.readOnly)
+            continue;
+        if (QWidget* w = m_form->field(f.name))
+            return w;
+    }
+    return nullptr;
+}
+
+void KindRecords::addClick() {
+    m_set->Append();
+    if (QWidget* w = firstField())
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void KindRecords::saveClick() {
+    m_set->UpdateBatch();
+}
+
+void KindRecords::deleteClick() {
+    const auto answer = Prompter::current().ask({QStringLiteral("提示信息"), m_def.deleteQuestion,
+                                                 Prompter::Icon::Question, Prompter::Buttons::YesNo});
+    if (answer == Prompter::Answer::Yes)
+        m_set->Delete();
+}
+
+void KindRecords::searchChange(const QString& text) {
+    // A changed document is written first, as moving to another row would write it; closing the
+    // set would otherwise lose it. When the write fails its error is shown and nothing is searched.
+    if (m_set->isOpen() && m_set->state() != RecordSet::State::Browse && m_set->isModified())
+        m_set->post();
+    m_set->close();
+    m_set->clearParams();
+    if (text.isEmpty()) {
+        // An empty box lists every document, also those whose searched columns are all empty.
+        m_set->setSql(allNewestFirstSql(m_def));
+    } else {
+        // The text is bound, never pasted into the statement; its "%" and "_" stay wildcards.
+        m_set->setSql(m_def.searchSql);
+        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+        for (const QString& p : m_def.searchParams)
+            m_set->setParam(p, pattern);
+    }
+    m_set->open();
+    if (!m_set->isEmpty())
+        m_set->setCurrentRow(0);
+}

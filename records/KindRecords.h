@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Catalogue.h"
+
+#include <QObject>
+
+class KindForm;
+class ListTab;
+class QLineEdit;
+class RecordGrid;
+class RecordSet;
+
+// Add, Save, Delete, the list grid and the smart search of one document kind, on the kind's
+// record set. One object per kind, built from the catalogue entry:
+//   Add    (BitBtn3, BitBtn16, BitBtn20, BitBtn12)  a new row at the end, focus on the first field
+//   Save   (BitBtn5, BitBtn18, BitBtn22, BitBtn14)  UpdateBatch, no message
+//   Delete (BitBtn4, BitBtn17, BitBtn21, BitBtn15)  the kind's question, then Delete
+//   search (lc1, lc2, lc3, lcjzd)                   every change of the text runs one search
+// The list grid (DBGridEh1..3, jgrid) is created in the grid holder of the kind's list tab, or
+// of the form itself for the cheque.
+class KindRecords : public QObject {
+    Q_OBJECT
+public:
+    // `list` is the kind's list tab; nullptr for the cheque, whose search bar and grid are on the
+    // form tab.
+    KindRecords(const Catalogue::KindDef& def, RecordSet* set, KindForm* form, ListTab* list,
+                QObject* parent = nullptr);
+
+    const Catalogue::KindDef& def() const { return m_def; }
+    RecordSet* recordSet() const { return m_set; }
+    RecordGrid* grid() const { return m_grid; }
+    QLineEdit* searchEdit() const { return m_search; }
+
+    // The statement an empty search box lists the kind with: every document, newest first.
+    static QString allNewestFirstSql(const Catalogue::KindDef& def);
+
+public slots:
+    void addClick();
+    void saveClick();
+    void deleteClick();
+    // lc1Change, lc2Change, lc3Change, lcjzdChange.
+    void searchChange(const QString& text);
+
+private:
+    QWidget* firstField() const;
+
+    const Catalogue::KindDef& m_def;
+    RecordSet* m_set;
+    KindForm* m_form;
+    QLineEdit* m_search;
+    RecordGrid* m_grid;
+};

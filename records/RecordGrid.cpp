@@ -1,0 +1,216 @@
+#include "RecordGrid.h"
+
+#include "Prompter.h"
+#include "RecordGridDelegate.h"
+#include "RecordSet.h"
+#include "RecordTableModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+
+namespace {
+constexpr int ColumnWidth = 100;
+constexpr int IndicatorWidth = 16;
+constexpr int BorderGrip = 3; // pixels either side of a column border that start a resize
+} // namespace
+
+RecordGrid::RecordGrid(const QString& name, RecordSet* set, const QString& table, QWidget* parent)
+    : QTableView(parent), m_set(set), m_model(new RecordTableModel(set, table, this)) {
+    setObjectName(name);
+    setModel(m_model);
+    setItemDelegate(new RecordGridDelegate(m_model, this));
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectItems);
+    setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(true);
+
+    QHeaderView* h = horizontalHeader();
+    h->hide();
+    h->setMinimumSectionSize(8);
+    h->setDefaultSectionSize(ColumnWidth);
+    h->setSectionResizeMode(QHeaderView::Interactive);
+
+    // The indicator column. Rows are two lines high so that memo text shows its first lines;
+    // a fixed height keeps 100,000 rows free of per-row measuring.
+    QHeaderView* v = verticalHeader();
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setDefaultSectionSize(fontMetrics().lineSpacing() * 2 + 4);
+    v->setFixedWidth(IndicatorWidth);
+    v->setSectionsClickable(false);
+    v->setHighlightSections(false);
+
+    viewport()->setMouseTracking(true);
+
+    // Connected after the model's own connections: the model has told the view of the change
+    // by the time the grid moves to the set's current row.
+    connect(set, &RecordSet::opened, this, &RecordGrid::followSet);
+    connect(set, &RecordSet::closed, this, &RecordGrid::followSet);
+    connect(set, &RecordSet::currentRowChanged, this, &RecordGrid::followSet);
+    connect(set, &RecordSet::rowInserted, this, &RecordGrid::followSet);
+    connect(set, &RecordSet::rowRemoved, this, &RecordGrid::followSet);
+    connect(qApp, &QApplication::focusChanged, this, &RecordGrid::onFocusChanged);
+    followSet();
+}
+
+// Moves the grid's current cell to the set's current row, keeping the column.
+void RecordGrid::followSet() {
+    QScopedValueRollback guard(m_syncing, true);
+    const int row = m_set->isOpen() ? m_set->currentRow() : -1;
+    if (row < 0 || row >= m_model->rowCount()) {
+        if (row < 0 && currentIndex().isValid())
+            selectionModel()->clear();
+        return;
+    }
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndex target = m_model->index(row, column);
+    if (target == currentIndex())
+        return;
+    const bool rowMoved = currentIndex().row() != row;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    if (rowMoved)
+        scrollTo(target);
+}
+
+void RecordGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The base commits an open cell editor into the row it belongs to, still the set's current.
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || m_model->isFollowing() || !current.isValid() || current.row() == m_set->currentRow())
+        return;
+    try {
+        m_set->setCurrentRow(current.row());
+    } catch (...) {
+        // The row could not be left (a post failed): show the set's row again, then let the error
+        // reach the error box.
+        followSet();
+        viewport()->update();
+        throw;
+    }
+}
+
+// Commits and closes an open cell editor, so that its text is in the row before the row is
+// posted or left.
+void RecordGrid::finishEditing() {
+    if (state() != EditingState)
+        return;
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport())
+        editor = editor->parentWidget();
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void RecordGrid::appendRow() {
+    if (!m_set->isOpen())
+        return;
+    finishEditing();
+    // A new row that holds nothing yet is not followed by another.
+    if (m_set->state() == RecordSet::State::Insert && !m_set->isModified())
+        return;
+    m_set->Append();
+}
+
+void RecordGrid::deleteRow() {
+    if (!m_set->isOpen() || m_set->isEmpty())
+        return;
+    const auto answer = Prompter::current().ask({QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
+                                                 Prompter::Icon::Question, Prompter::Buttons::OkCancel});
+    if (answer == Prompter::Answer::Ok)
+        m_set->Delete();
+}
+
+void RecordGrid::keyPressEvent(QKeyEvent* e) {
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    switch (e->key()) {
+    case Qt::Key_Insert:
+        if (mods == Qt::NoModifier) {
+            appendRow();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (mods == Qt::ControlModifier) {
+            finishEditing();
+            deleteRow();
+            return;
+        }
+        break;
+    case Qt::Key_Down:
+        if (mods == Qt::NoModifier &&
+            (m_model->rowCount() == 0 || currentIndex().row() == m_model->rowCount() - 1)) {
+            appendRow();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        // The editor takes the first Esc and undoes its cell; this one undoes the row.
+        if (m_set->isOpen() && m_set->state() != RecordSet::State::Browse) {
+            m_set->cancel();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void RecordGrid::onFocusChanged(QWidget* old, QWidget* now) {
+    const bool wasHere = old && (old == this || isAncestorOf(old));
+    const bool isHere = now && (now == this || isAncestorOf(now));
+    // A message box or another window taking the focus is not leaving the grid.
+    if (!wasHere || isHere || !now || now->window() != window())
+        return;
+    if (m_set->isOpen() && m_set->state() == RecordSet::State::Insert && !m_set->isModified())
+        m_set->cancel();
+}
+
+// The column whose right border lies under x, or -1.
+int RecordGrid::borderAt(int x) const {
+    for (int c = qMax(0, columnAt(x) - 1); c < m_model->columnCount(); ++c) {
+        const int right = columnViewportPosition(c) + columnWidth(c);
+        if (qAbs(right - x) <= BorderGrip)
+            return c;
+        if (right > x + BorderGrip)
+            break;
+    }
+    return -1;
+}
+
+void RecordGrid::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        m_resizing = borderAt(e->position().toPoint().x());
+        if (m_resizing >= 0)
+            return;
+    }
+    QTableView::mousePressEvent(e);
+}
+
+void RecordGrid::mouseMoveEvent(QMouseEvent* e) {
+    const int x = e->position().toPoint().x();
+    if (m_resizing >= 0) {
+        setColumnWidth(m_resizing, qMax(horizontalHeader()->minimumSectionSize(),
+                                        x - columnViewportPosition(m_resizing)));
+        return;
+    }
+    if (e->buttons() == Qt::NoButton) {
+        if (borderAt(x) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    QTableView::mouseMoveEvent(e);
+}
+
+void RecordGrid::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_resizing >= 0) {
+        m_resizing = -1;
+        return;
+    }
+    QTableView::mouseReleaseEvent(e);
+}

@@ -1,0 +1,204 @@
+#include "RecordTableModel.h"
+
+#include "FieldValue.h"
+#include "RecordSet.h"
+
+namespace {
+// Counts the model as following the set for the length of one change.
+class Following {
+public:
+    explicit Following(int& counter) : m_counter(counter) { ++m_counter; }
+    ~Following() { --m_counter; }
+
+private:
+    int& m_counter;
+};
+} // namespace
+
+RecordTableModel::RecordTableModel(RecordSet* set, const QString& table, QObject* parent)
+    : QAbstractTableModel(parent), m_set(set), m_columns(Schema::recordColumns(table)) {
+    connect(set, &RecordSet::opened, this, &RecordTableModel::reset);
+    connect(set, &RecordSet::closed, this, &RecordTableModel::reset);
+    connect(set, &RecordSet::rowInserted, this, &RecordTableModel::onRowInserted);
+    connect(set, &RecordSet::rowRemoved, this, &RecordTableModel::onRowRemoved);
+    connect(set, &RecordSet::currentRowChanged, this, &RecordTableModel::onCurrentRowChanged);
+    connect(set, &RecordSet::stateChanged, this, &RecordTableModel::onStateChanged);
+    connect(set, &RecordSet::valueChanged, this, &RecordTableModel::onValueChanged);
+    reset();
+}
+
+Schema::Family RecordTableModel::family(int column) const {
+    return m_columns.at(column).family;
+}
+
+QString RecordTableModel::columnName(int column) const {
+    return m_columns.at(column).name;
+}
+
+void RecordTableModel::reset() {
+    Following f(m_following);
+    beginResetModel();
+    m_setColumn.fill(-1, m_columns.size());
+    m_modelColumn.clear();
+    if (m_set->isOpen()) {
+        m_modelColumn.fill(-1, m_set->columns().size());
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const int sc = m_set->columnIndex(m_columns.at(c).name);
+            m_setColumn[c] = sc;
+            if (sc >= 0)
+                m_modelColumn[sc] = c;
+        }
+    }
+    m_rows = m_set->isOpen() ? m_set->rowCount() : 0;
+    m_indicatorRow = m_set->currentRow();
+    endResetModel();
+}
+
+// The set has already changed when it tells; the views learn of it here, one row at a time.
+void RecordTableModel::onRowInserted(int row) {
+    Following f(m_following);
+    beginInsertRows({}, row, row);
+    ++m_rows;
+    endInsertRows();
+}
+
+void RecordTableModel::onRowRemoved(int row) {
+    Following f(m_following);
+    if (row < 0 || row >= m_rows)
+        return;
+    beginRemoveRows({}, row, row);
+    --m_rows;
+    if (m_indicatorRow == row)
+        m_indicatorRow = -1;
+    else if (m_indicatorRow > row)
+        --m_indicatorRow;
+    endRemoveRows();
+}
+
+void RecordTableModel::onCurrentRowChanged(int row) {
+    Following f(m_following);
+    refreshIndicator(row);
+}
+
+void RecordTableModel::onStateChanged() {
+    Following f(m_following);
+    const int row = m_set->currentRow();
+    refreshIndicator(row);
+    // A cancelled edit puts the row's original values back.
+    if (row >= 0 && row < m_rows && !m_columns.isEmpty())
+        emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
+}
+
+void RecordTableModel::onValueChanged(int row, int column) {
+    Following f(m_following);
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_modelColumn.size())
+        return;
+    const int c = m_modelColumn.at(column);
+    if (c >= 0)
+        emit dataChanged(index(row, c), index(row, c));
+}
+
+void RecordTableModel::refreshIndicator(int row) {
+    const int old = m_indicatorRow;
+    m_indicatorRow = row;
+    if (old >= 0 && old < m_rows)
+        emit headerDataChanged(Qt::Vertical, old, old);
+    if (row >= 0 && row < m_rows && row != old)
+        emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+int RecordTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int RecordTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_set->rowCount())
+        return {};
+    const int sc = m_setColumn.value(index.column(), -1);
+    const Schema::Family fam = m_columns.at(index.column()).family;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (sc < 0 || fam == Schema::Family::Check)
+            return {};
+        return m_set->value(index.row(), sc).toString();
+    case Qt::CheckStateRole:
+        if (fam != Schema::Family::Check || sc < 0)
+            return {};
+        return FieldValue::isTrue(m_set->value(index.row(), sc)) ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        // Memo text starts at the top of its cell so that its first lines are the ones shown.
+        return fam == Schema::Family::Memo ? int(Qt::AlignLeft | Qt::AlignTop)
+                                           : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+bool RecordTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || m_setColumn.value(index.column(), -1) < 0)
+        return false;
+    const Schema::Family fam = m_columns.at(index.column()).family;
+    if (role == Qt::CheckStateRole && fam == Schema::Family::Check) {
+        const bool on = value.toInt() == Qt::Checked;
+        writeCell(index.row(), index.column(), on ? QVariant(true) : QVariant(false));
+        return true;
+    }
+    if (role != Qt::EditRole || fam == Schema::Family::Check)
+        return false;
+    const QString text = value.toString();
+    const QVariant old = m_set->value(index.row(), m_setColumn.at(index.column()));
+    // Opening a cell and leaving it unchanged is no change of the row.
+    if (text == old.toString())
+        return true;
+    writeCell(index.row(), index.column(), text.isEmpty() ? QVariant() : QVariant(text));
+    return true;
+}
+
+void RecordTableModel::editRow(int row) {
+    if (row != m_set->currentRow())
+        m_set->setCurrentRow(row);
+    if (m_set->state() == RecordSet::State::Browse)
+        m_set->Edit();
+}
+
+void RecordTableModel::writeCell(int row, int column, const QVariant& value) {
+    editRow(row);
+    m_set->setValue(m_setColumn.at(column), value);
+}
+
+Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_columns.at(index.column()).family == Schema::Family::Check)
+        f |= Qt::ItemIsUserCheckable;
+    else
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+            return m_columns.at(section).name;
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole || section != m_set->currentRow())
+        return {};
+    switch (m_set->state()) {
+    case RecordSet::State::Browse:
+        return QStringLiteral("▶");
+    case RecordSet::State::Edit:
+        return QStringLiteral("I");
+    case RecordSet::State::Insert:
+        return QStringLiteral("*");
+    }
+    return {};
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Schema.h"
+
+#include <QAbstractTableModel>
+#include <QVector>
+
+class RecordSet;
+
+// The rows of a record table's set as a table for its list grid. Every cell is read from the
+// set when the view asks for it, so opening a set of 100,000 rows costs the model nothing but a
+// reset. Columns are the table's data columns in family order (memos, texts, checks); the key
+// column is not shown. The vertical header carries the row indicator: "▶" on the current row
+// while browsing, "I" while it is being edited, "*" for a new row.
+//
+// A cell the user changes goes into the set's current row (the edit starts first), so the grid
+// and the form bound to the same set always agree.
+class RecordTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    RecordTableModel(RecordSet* set, const QString& table, QObject* parent = nullptr);
+
+    RecordSet* recordSet() const { return m_set; }
+    Schema::Family family(int column) const;
+    QString columnName(int column) const;
+
+    // True while the model passes a change of the set on to its views: a view must not move the
+    // set's current row in answer to the rows it is told about then.
+    bool isFollowing() const { return m_following > 0; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Puts the row into editing as a cell editor opens on it, so that its indicator shows the
+    // edit at once (the current row moves there first).
+    void editRow(int row);
+
+private:
+    void reset();
+    void onRowInserted(int row);
+    void onRowRemoved(int row);
+    void onCurrentRowChanged(int row);
+    void onStateChanged();
+    void onValueChanged(int row, int column);
+    void refreshIndicator(int row);
+    void writeCell(int row, int column, const QVariant& value);
+
+    RecordSet* m_set;
+    QList<Schema::Column> m_columns;
+    QVector<int> m_setColumn;   // set column of each model column (-1 when missing)
+    QVector<int> m_modelColumn; // model column of each set column (-1 for the key)
+    int m_rows = 0;             // the row count the views know about
+    int m_indicatorRow = -1;    // the row whose indicator was drawn last
+    int m_following = 0;
+};

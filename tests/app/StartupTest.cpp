@@ -1,0 +1,150 @@
+#include "MainWindowFixture.h"
+
+#include "DocumentKind.h"
+#include "FieldEdit.h"
+#include "KindForm.h"
+#include "RecordSet.h"
+#include "TForm1.h"
+#include "TepassForm.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QStringList templateNames(TForm1& w) {
+    QStringList names;
+    for (int k = 1; k <= 4; ++k)
+        names << w.kind(k)->form()->templateNameEdit()->text();
+    return names;
+}
+
+QList<bool> openSets(TForm1& w) {
+    QList<bool> open;
+    for (int k = 1; k <= 4; ++k)
+        open << w.kind(k)->query()->isOpen();
+    return open;
+}
+
+TEST_F(MainWindowTest, StartsInOrderFromANewInstallation) {
+    window = std::make_unique<TForm1>();
+    EXPECT_TRUE(QFile::exists(install.file("trfp.db")));
+    QStringList atLogin;
+    window->setLoginRunner([&] {
+        // The first tab came into view before the login: only its template is loaded.
+        atLogin = templateNames(*window);
+        EXPECT_EQ(openSets(*window), QList<bool>({false, false, false, false}));
+        return true;
+    });
+    ASSERT_TRUE(window->firstShow());
+    EXPECT_EQ(atLogin, QStringList({"进口单1", "", "", ""}));
+    EXPECT_EQ(templateNames(*window), QStringList({"进口单1", "进口单2", "进口单3", "进口单4"}));
+    EXPECT_EQ(window->kind(4)->form()->datePicker()->date(), QDate::currentDate());
+    EXPECT_EQ(window->kind(4)->form()->edit("z18")->text(), QString());
+
+    // The activation opens the four sets in order.
+    QStringList opened;
+    for (int k = 1; k <= 4; ++k)
+        QObject::connect(window->kind(k)->query(), &RecordSet::opened,
+                         [&opened, k] { opened << QString::number(k); });
+    window->FormActivate();
+    EXPECT_EQ(opened, QStringList({"1", "2", "3", "4"}));
+    // A second activation leaves the open sets alone.
+    window->FormActivate();
+    EXPECT_EQ(opened.size(), 4);
+    // Showing the window again does not repeat the first show.
+    EXPECT_TRUE(window->firstShow());
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+TEST_F(MainWindowTest, LeavingTheLoginLeavesTheWindowUnused) {
+    start(false);
+    EXPECT_EQ(loginRuns, 1);
+    EXPECT_TRUE(window->exiting());
+    EXPECT_EQ(templateNames(*window), QStringList({"进口单1", "", "", ""}));
+    window->FormActivate();
+    EXPECT_EQ(openSets(*window), QList<bool>({false, false, false, false}));
+    // Ending the program asks nothing.
+    window->close();
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, TypingIntoAnEmptyKindStartsItsFirstRowAndEditsSurviveActivation) {
+    start();
+    showTab(QStringLiteral("进出口申报单"));
+    RecordSet* jk1 = window->kind(1)->query();
+    ASSERT_EQ(jk1->rowCount(), 0);
+    FieldEdit* e1 = form(1)->edit("e1");
+    e1->setFocus();
+    QTest::keyClicks(e1, QStringLiteral("ABC"));
+    EXPECT_EQ(jk1->state(), RecordSet::State::Insert);
+    EXPECT_EQ(jk1->rowCount(), 1);
+    EXPECT_EQ(jk1->value(0, jk1->columnIndex("e1")).toString(), QStringLiteral("ABC"));
+
+    // Activation again, and the user administration opened and closed: the edit is still there.
+    window->FormActivate();
+    QTimer::singleShot(0, window->passForm(), [this] { window->passForm()->closeClick(); });
+    window->yhClick();
+    EXPECT_EQ(jk1->state(), RecordSet::State::Insert);
+    EXPECT_EQ(e1->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(jk1->value(0, jk1->columnIndex("e1")).toString(), QStringLiteral("ABC"));
+}
+
+class CloseQuestionTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        start();
+        showTab(QStringLiteral("进出口申报单"));
+        jk1 = window->kind(1)->query();
+        id = insertRow("jk1", {{"e1", "old"}});
+        jk1->close();
+        jk1->open();
+    }
+    void changeE1() {
+        FieldEdit* e1 = form(1)->edit("e1");
+        e1->setFocus();
+        e1->selectAll();
+        QTest::keyClicks(e1, QStringLiteral("new"));
+        ASSERT_TRUE(jk1->isModified());
+    }
+    RecordSet* jk1 = nullptr;
+    qint64 id = 0;
+};
+
+TEST_F(CloseQuestionTest, AnUnsavedChangeIsSavedDroppedOrKeptAsTheUserAnswers) {
+    changeE1();
+    prompter.answer(Prompter::Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(prompter.messages.size(), 1);
+    const Prompter::Message& m = prompter.messages[0];
+    EXPECT_EQ(m.caption, QStringLiteral("提示信息"));
+    EXPECT_EQ(m.text, QStringLiteral("当前单据有未保存的修改，是否保存？"));
+    EXPECT_EQ(m.icon, Prompter::Icon::Question);
+    EXPECT_EQ(m.buttons, Prompter::Buttons::YesNoCancel);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(jk1->isModified());
+
+    prompter.answer(Prompter::Answer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(stored("jk1", id, "e1").toString(), QStringLiteral("new"));
+}
+
+TEST_F(CloseQuestionTest, NoLeavesTheStoreAndAnUnchangedEditAsksNothing) {
+    changeE1();
+    prompter.answer(Prompter::Answer::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(stored("jk1", id, "e1").toString(), QStringLiteral("old"));
+}
+
+TEST_F(CloseQuestionTest, AnEditWithoutChangeClosesWithoutAQuestion) {
+    jk1->Edit();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+} // namespace

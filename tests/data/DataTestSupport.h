@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Database.h"
+#include "TempInstall.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+// A fresh store in a temporary installation folder, opened as the program opens it.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { Database::open(); }
+    void TearDown() override { Database::close(); }
+
+    static QSqlDatabase db(const QString& connection = Database::connectionName()) {
+        return QSqlDatabase::database(connection, false);
+    }
+    // Runs a statement on the program's connection; fails the test on an error.
+    static void exec(const QString& sql, const QVariantList& values = {},
+                     const QString& connection = Database::connectionName()) {
+        QSqlQuery q(db(connection));
+        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    // The first column of every row of a query, Null shown as "<null>".
+    static QStringList column(const QString& sql) {
+        QSqlQuery q(db());
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        QStringList out;
+        while (q.next())
+            out << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
+        return out;
+    }
+
+    TempInstall install;
+};

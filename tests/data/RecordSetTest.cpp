@@ -1,0 +1,521 @@
+#include "AppError.h"
+#include "DataTestSupport.h"
+#include "RecordSet.h"
+
+#include <functional>
+
+namespace {
+
+using State = RecordSet::State;
+
+class RecordSetTest : public StoreTest {
+protected:
+    // jk1 with rows whose m1 holds the given texts, in 编号 order, and its set opened.
+    void fill(const QStringList& m1) {
+        for (const QString& t : m1)
+            exec("insert into jk1 (m1) values (?)", {t});
+        set.setSql("select * from jk1 order by 编号");
+        set.setBaseTable("jk1", "编号");
+        set.open();
+    }
+    // m1 of every row of the set, a Null as "".
+    QStringList rows() const {
+        QStringList out;
+        const int c = set.columnIndex("m1");
+        for (int r = 0; r < set.rowCount(); ++r)
+            out << set.value(r, c).toString();
+        return out;
+    }
+    QStringList stored() const { return column("select ifnull(m1, '') from jk1 order by 编号"); }
+
+    RecordSet set{"jk1qry"};
+};
+
+struct Case {
+    const char* name;
+    QStringList start;
+    std::function<void(RecordSet&)> act;
+    QStringList rows;   // m1 of the set's rows afterwards
+    int current;        // current row afterwards
+    State state;        // state afterwards
+    QStringList stored; // m1 in the table afterwards
+};
+
+TEST_F(RecordSetTest, OperationsFollowTheRowStates) {
+    const QList<Case> cases = {
+        {"Edit on an empty set starts a new row", {}, [](RecordSet& s) { s.Edit(); }, {""}, 0, State::Insert, {}},
+        {"a change to that row is written by UpdateBatch",
+         {},
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "x");
+             s.UpdateBatch();
+         },
+         {"x"},
+         0,
+         State::Browse,
+         {"x"}},
+        {"Edit of a stored row", {"a", "b"}, [](RecordSet& s) { s.Edit(); }, {"a", "b"}, 0, State::Edit, {"a", "b"}},
+        {"Append posts the pending change, then adds a row at the end",
+         {"a", "b"},
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "A");
+             s.Append();
+         },
+         {"A", "b", ""},
+         2,
+         State::Insert,
+         {"A", "b"}},
+        {"Append after a changed new row writes it first",
+         {},
+         [](RecordSet& s) {
+             s.Append();
+             s.setValue("m1", "x");
+             s.Append();
+         },
+         {"x", ""},
+         1,
+         State::Insert,
+         {"x"}},
+        {"moving posts a changed row",
+         {"a", "b"},
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "A");
+             s.setCurrentRow(1);
+         },
+         {"A", "b"},
+         1,
+         State::Browse,
+         {"A", "b"}},
+        {"moving leaves an unchanged edit",
+         {"a", "b"},
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "a");
+             s.setCurrentRow(1);
+         },
+         {"a", "b"},
+         1,
+         State::Browse,
+         {"a", "b"}},
+        {"moving drops an unchanged new row",
+         {"a", "b"},
+         [](RecordSet& s) {
+             s.Append();
+             s.setCurrentRow(0);
+         },
+         {"a", "b"},
+         0,
+         State::Browse,
+         {"a", "b"}},
+        {"moving writes a changed new row, which stays at the end",
+         {"a", "b"},
+         [](RecordSet& s) {
+             s.Append();
+             s.setValue("m1", "c");
+             s.setCurrentRow(0);
+         },
+         {"a", "b", "c"},
+         0,
+         State::Browse,
+         {"a", "b", "c"}},
+        {"Delete removes the current row; the next becomes current",
+         {"a", "b", "c"},
+         [](RecordSet& s) {
+             s.setCurrentRow(1);
+             s.Delete();
+         },
+         {"a", "c"},
+         1,
+         State::Browse,
+         {"a", "c"}},
+        {"Delete of the last row makes the previous current",
+         {"a", "b", "c"},
+         [](RecordSet& s) {
+             s.setCurrentRow(2);
+             s.Delete();
+         },
+         {"a", "b"},
+         1,
+         State::Browse,
+         {"a", "b"}},
+        {"Delete of the only row empties the set", {"a"}, [](RecordSet& s) { s.Delete(); }, {}, -1, State::Browse, {}},
+        {"Delete while entering drops only the new row",
+         {"a", "b"},
+         [](RecordSet& s) {
+             s.Append();
+             s.setValue("m1", "x");
+             s.Delete();
+         },
+         {"a", "b"},
+         1,
+         State::Browse,
+         {"a", "b"}},
+        {"Delete while editing removes the row with its change",
+         {"a", "b"},
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "A");
+             s.Delete();
+         },
+         {"b"},
+         0,
+         State::Browse,
+         {"b"}},
+        {"UpdateBatch posts and keeps the current row",
+         {"a", "b"},
+         [](RecordSet& s) {
+             s.setCurrentRow(1);
+             s.Edit();
+             s.setValue("m1", "B");
+             s.UpdateBatch();
+         },
+         {"a", "B"},
+         1,
+         State::Browse,
+         {"a", "B"}},
+        {"UpdateBatch drops an unchanged new row",
+         {"a"},
+         [](RecordSet& s) {
+             s.Append();
+             s.UpdateBatch();
+         },
+         {"a"},
+         0,
+         State::Browse,
+         {"a"}},
+        {"UpdateBatch with nothing pending does nothing", {"a"}, [](RecordSet& s) { s.UpdateBatch(); }, {"a"}, 0,
+         State::Browse, {"a"}},
+        {"cancel undoes the change",
+         {"a", "b"},
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "A");
+             s.cancel();
+         },
+         {"a", "b"},
+         0,
+         State::Browse,
+         {"a", "b"}},
+        {"close drops an unposted edit",
+         {"a"},
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "A");
+             s.close();
+             s.open();
+         },
+         {"a"},
+         0,
+         State::Browse,
+         {"a"}},
+        {"opening an open set does nothing",
+         {"a"},
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "A");
+             s.open();
+         },
+         {"A"},
+         0,
+         State::Edit,
+         {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set.close();
+        exec("delete from jk1");
+        fill(c.start);
+        c.act(set);
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(set.currentRow(), c.current);
+        EXPECT_EQ(set.state(), c.state);
+        EXPECT_EQ(stored(), c.stored);
+    }
+}
+
+TEST_F(RecordSetTest, DeleteOnAnEmptySetFailsAndChangesNothing) {
+    fill({});
+    try {
+        set.Delete();
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Cannot perform this operation on an empty dataset"));
+    }
+    EXPECT_EQ(set.rowCount(), 0);
+    EXPECT_EQ(set.state(), State::Browse);
+}
+
+TEST_F(RecordSetTest, AddedRowStaysAtTheEndUntilReopened) {
+    exec("insert into jk1 (m1) values ('a')");
+    exec("insert into jk1 (m1) values ('b')");
+    set.setSql("select * from jk1 order by 编号 desc");
+    set.setBaseTable("jk1", "编号");
+    set.open();
+    set.Append();
+    set.setValue("m1", "c");
+    set.UpdateBatch();
+    EXPECT_EQ(rows(), QStringList({"b", "a", "c"}));
+    EXPECT_EQ(set.value("编号").toInt(), 3);
+    // The new row's number is known, so it can be changed again at once.
+    set.Edit();
+    set.setValue("m1", "c2");
+    set.setCurrentRow(0);
+    EXPECT_EQ(stored(), QStringList({"a", "b", "c2"}));
+    set.close();
+    set.open();
+    EXPECT_EQ(rows(), QStringList({"c2", "b", "a"}));
+}
+
+TEST_F(RecordSetTest, ValuesKeepTheirColumnsTypes) {
+    fill({"a"});
+    EXPECT_THROW(set.setValue("e1", "x"), AppError); // browsing
+    set.Edit();
+    const struct {
+        QVariant in;
+        QVariant stored;
+    } checks[] = {{true, 1}, {false, 0}, {"True", 1}, {"False", 0}, {1, 1}, {0, 0}, {QVariant(), QVariant()}};
+    for (const auto& c : checks) {
+        set.setValue("c1", c.in);
+        EXPECT_EQ(set.value("c1"), c.stored) << c.in.toString().toStdString();
+    }
+    set.setValue("c1", "True");
+    set.setValue("e1", "中文 text");
+    set.setValue("e2", 12);
+    set.setValue("m1", ""); // an emptied field is Null
+    set.UpdateBatch();
+    EXPECT_EQ(column("select typeof(c1) || c1 || typeof(e2) || e2 || typeof(m1) from jk1"),
+              QStringList{"integer1text12null"});
+    set.close();
+    set.open();
+    EXPECT_EQ(set.value("c1").toLongLong(), 1);
+    EXPECT_EQ(set.value("e1").toString(), QStringLiteral("中文 text"));
+    EXPECT_TRUE(set.value("m1").isNull());
+    EXPECT_THROW(set.value("nosuch"), AppError);
+    RecordSet empty("q");
+    EXPECT_TRUE(empty.value("e1").isNull()); // closed set
+}
+
+TEST_F(RecordSetTest, EqualValueIsNoChange) {
+    fill({"a"});
+    set.Edit();
+    set.setValue("m1", "a");
+    set.setValue("e1", "");
+    EXPECT_FALSE(set.isModified());
+    set.setValue("m1", "b");
+    EXPECT_TRUE(set.isModified());
+    set.setValue("m1", "a");
+    EXPECT_FALSE(set.isModified());
+}
+
+TEST_F(RecordSetTest, SignalsTellTheGridWhatChanged) {
+    fill({});
+    QStringList log;
+    QObject::connect(&set, &RecordSet::rowInserted, [&](int r) { log << QString("ins %1").arg(r); });
+    QObject::connect(&set, &RecordSet::rowRemoved, [&](int r) { log << QString("rem %1").arg(r); });
+    QObject::connect(&set, &RecordSet::currentRowChanged, [&](int r) { log << QString("cur %1").arg(r); });
+    QObject::connect(&set, &RecordSet::stateChanged, [&](State s) { log << QString("state %1").arg(int(s)); });
+    QObject::connect(&set, &RecordSet::valueChanged, [&](int r, int c) { log << QString("val %1 %2").arg(r).arg(c); });
+    QObject::connect(&set, &RecordSet::opened, [&] { log << "opened"; });
+    QObject::connect(&set, &RecordSet::closed, [&] { log << "closed"; });
+    const int m1 = set.columnIndex("m1");
+    const int key = set.columnIndex("编号");
+
+    set.Edit();
+    EXPECT_EQ(log, QStringList({"ins 0", "state 2", "cur 0"}));
+    log.clear();
+    set.UpdateBatch(); // unchanged: dropped
+    EXPECT_EQ(log, QStringList({"rem 0", "state 0", "cur -1"}));
+    log.clear();
+    set.Append();
+    set.setValue("m1", "a");
+    set.setValue("m1", "a");
+    set.UpdateBatch();
+    EXPECT_EQ(log, QStringList({"ins 0", "state 2", "cur 0", QString("val 0 %1").arg(m1), "state 0",
+                                QString("val 0 %1").arg(key)}));
+    set.Append();
+    set.setValue("m1", "b");
+    set.setCurrentRow(0);
+    log.clear();
+    set.Edit();
+    set.setValue("m1", "A");
+    set.cancel();
+    EXPECT_EQ(log, QStringList({"state 1", QString("val 0 %1").arg(m1), "state 0", QString("val 0 %1").arg(m1)}));
+    log.clear();
+    set.Delete();
+    EXPECT_EQ(log, QStringList({"rem 0", "cur 0"}));
+    log.clear();
+    set.close();
+    set.open();
+    EXPECT_EQ(log, QStringList({"closed", "cur -1", "opened", "cur 0"}));
+}
+
+TEST_F(RecordSetTest, ParametersAreBoundByName) {
+    RecordSet q7("q7");
+    q7.setSql("select * from djmc where 单据名称=:djmc");
+    q7.setBaseTable("djmc", "单据名称");
+    const struct {
+        QString name;
+        int rows;
+    } cases[] = {{"支票", 1}, {"进口单3", 1}, {"无此单据", 0}, {"x' or '1'='1", 0}};
+    for (const auto& c : cases) {
+        q7.close();
+        q7.setParam("djmc", c.name);
+        q7.open();
+        EXPECT_EQ(q7.rowCount(), c.rows) << c.name.toStdString();
+        if (c.rows)
+            EXPECT_EQ(q7.value("单据名称").toString(), c.name);
+    }
+    q7.close();
+    q7.setParam(":djmc", "支票");
+    q7.open();
+    q7.Edit();
+    q7.setValue("横向", "-60");
+    q7.setValue("方向", "横向");
+    q7.UpdateBatch();
+    EXPECT_EQ(column("select 单据名称 || 横向 || ifnull(方向, '-') from djmc order by rowid"),
+              QStringList({"进口单10-", "进口单20-", "进口单30-", "支票-60横向"}));
+}
+
+TEST_F(RecordSetTest, UserTableIsWrittenByRowid) {
+    exec("insert into usertable values ('张三', 'p1', '会计')");
+    exec("insert into usertable values ('张三', 'p2', '出纳')");
+    RecordSet users("userqry");
+    users.setSql("select * from usertable");
+    users.setBaseTable("usertable", "rowid");
+    users.open();
+    EXPECT_EQ(users.columns(), QStringList({"用户", "密码", "职务"}));
+    ASSERT_EQ(users.rowCount(), 3);
+
+    ASSERT_TRUE(users.locate("用户", "张三"));
+    EXPECT_EQ(users.currentRow(), 1);
+    EXPECT_EQ(users.value("密码").toString(), "p1");
+    EXPECT_FALSE(users.locate("用户", "李四"));
+    EXPECT_EQ(users.currentRow(), 1);
+
+    // The second of two equal names is changed alone.
+    users.setCurrentRow(2);
+    users.Edit();
+    users.setValue("密码", "new");
+    users.UpdateBatch();
+    EXPECT_EQ(column("select 密码 from usertable order by rowid"), QStringList({"", "p1", "new"}));
+
+    // A new user can be changed and deleted right after it was written.
+    users.Append();
+    users.setValue("用户", "王五");
+    users.UpdateBatch();
+    users.Edit();
+    users.setValue("职务", "经理");
+    users.UpdateBatch();
+    EXPECT_EQ(column("select 用户 || 职务 from usertable where rowid = 4"), QStringList{"王五经理"});
+    users.setCurrentRow(1);
+    users.Delete();
+    EXPECT_EQ(column("select 密码 from usertable order by rowid"), QStringList({"", "new", "<null>"}));
+    EXPECT_EQ(users.value("密码").toString(), "new");
+}
+
+TEST_F(RecordSetTest, SqlErrorsCarryTheDriversMessage) {
+    set.setSql("select * from nosuchtable");
+    try {
+        set.open();
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains("no such table: nosuchtable")) << e.text().toStdString();
+    }
+    EXPECT_FALSE(set.isOpen());
+    // The store refusing a write.
+    fill({"a"});
+    exec("create trigger refuse before update on jk1 begin select raise(abort, '不许修改'); end");
+    set.Edit();
+    set.setValue("m1", "x");
+    try {
+        set.UpdateBatch();
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("不许修改"));
+    }
+    EXPECT_EQ(set.state(), State::Edit);
+    EXPECT_EQ(stored(), QStringList{"a"});
+}
+
+// Two copies of the program on one file: each has its own connection.
+class TwoCopies : public RecordSetTest {
+protected:
+    void SetUp() override {
+        RecordSetTest::SetUp();
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(install.file("trfp.db"));
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+        ASSERT_TRUE(other.open());
+        fill({"a", "b"});
+        theirs.setSql("select * from jk1 order by 编号");
+        theirs.setBaseTable("jk1", "编号");
+        theirs.open();
+    }
+    void TearDown() override {
+        theirs.close();
+        QSqlDatabase::database("other", false).close();
+        QSqlDatabase::removeDatabase("other");
+        RecordSetTest::TearDown();
+    }
+    static void expectConflict(const std::function<void()>& f) {
+        try {
+            f();
+            FAIL() << "no conflict reported";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("该记录已被其他用户修改或删除，未保存。"));
+        }
+    }
+    RecordSet theirs{"jk1qry", nullptr, "other"};
+};
+
+TEST_F(TwoCopies, ChangedRowIsReportedNotOverwritten) {
+    theirs.Edit();
+    theirs.setValue("m1", "theirs");
+    theirs.UpdateBatch();
+
+    set.Edit();
+    set.setValue("m1", "mine");
+    expectConflict([&] { set.UpdateBatch(); });
+    EXPECT_EQ(set.state(), State::Edit);
+    EXPECT_EQ(set.value("m1").toString(), "mine");
+    expectConflict([&] { set.setCurrentRow(1); });
+    EXPECT_EQ(set.currentRow(), 0);
+    EXPECT_EQ(stored(), QStringList({"theirs", "b"}));
+
+    // A column the other copy did not touch is written, and theirs survives.
+    set.cancel();
+    set.Edit();
+    set.setValue("e1", "mine");
+    set.UpdateBatch();
+    EXPECT_EQ(column("select m1 || e1 from jk1 where 编号 = 1"), QStringList{"theirsmine"});
+}
+
+TEST_F(TwoCopies, DeletedRowIsReported) {
+    theirs.setCurrentRow(1);
+    theirs.Delete();
+    set.setCurrentRow(1);
+    set.Edit();
+    set.setValue("m1", "mine");
+    expectConflict([&] { set.UpdateBatch(); });
+    EXPECT_EQ(set.state(), State::Edit);
+    EXPECT_EQ(stored(), QStringList{"a"});
+    // Deleting a row that is already gone just removes it from the list.
+    set.cancel();
+    set.Delete();
+    EXPECT_EQ(rows(), QStringList{"a"});
+}
+
+TEST_F(TwoCopies, SnapshotDoesNotSeeOtherCopysRows) {
+    theirs.Append();
+    theirs.setValue("m1", "c");
+    theirs.UpdateBatch();
+    EXPECT_EQ(rows(), QStringList({"a", "b"}));
+    set.close();
+    set.open();
+    EXPECT_EQ(rows(), QStringList({"a", "b", "c"}));
+}
+
+} // namespace

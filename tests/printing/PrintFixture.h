@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Catalogue.h"
+#include "KindForm.h"
+#include "RecordSet.h"
+#include "ScriptedPrompter.h"
+#include "TempInstall.h"
+#include "TemplateStore.h"
+
+#include <QVariantList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A temporary installation with a new store, the shared q7, and the form tabs of the kinds as the
+// main window builds them: shown, template name assigned, offset files attached, offsets 0.
+class PrintFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    KindForm& form(int kind);
+    // 横向, 纵向, 方向 of the kind's template row.
+    QVariantList templateRow(int kind);
+    void setTemplateRow(int kind, int hx, int zx, const QString& direction);
+    // The text of the AppError `f` throws, or "<no error>".
+    static QString errorOf(const std::function<void()>& f);
+    // Every field control of the print list filled with a text of its own (edits: their name in
+    // capitals, memos: several words), check boxes alternately checked.
+    static void fill(KindForm& form);
+
+    TempInstall install;
+    ScriptedPrompter prompter;
+    std::unique_ptr<RecordSet> q7;
+    std::unique_ptr<TemplateStore> store;
+    std::vector<std::unique_ptr<KindForm>> forms;
+};

@@ -1,0 +1,57 @@
+#include "UsersFixture.h"
+
+#include "Database.h"
+#include "RecordSet.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QWidget>
+
+UsersFixture::UsersFixture() {
+    Database::open();
+    userqry = std::make_unique<RecordSet>(QStringLiteral("userqry"));
+    userqry->setSql(QStringLiteral("select * from usertable"));
+    userqry->setBaseTable(QStringLiteral("usertable"), QStringLiteral("rowid"));
+}
+
+UsersFixture::~UsersFixture() {
+    userqry.reset();
+    Database::close();
+}
+
+void UsersFixture::seed(const QList<Account>& accounts) {
+    QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
+    EXPECT_TRUE(q.exec(QStringLiteral("delete from usertable"))) << q.lastError().text().toStdString();
+    for (const Account& a : accounts) {
+        q.prepare(QStringLiteral("insert into usertable (用户, 密码, 职务) values (?, ?, ?)"));
+        q.addBindValue(a.name);
+        q.addBindValue(a.password);
+        q.addBindValue(a.job);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+}
+
+QStringList UsersFixture::stored() const {
+    QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
+    EXPECT_TRUE(q.exec(QStringLiteral("select 用户, 密码, 职务 from usertable order by rowid")));
+    QStringList out;
+    while (q.next()) {
+        QStringList parts;
+        for (int i = 0; i < 3; ++i)
+            parts << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        out << parts.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+void UsersFixture::type(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ScriptedPrompter.h"
+#include "TempInstall.h"
+
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <memory>
+
+class QWidget;
+class RecordSet;
+
+// A fresh store in a temporary installation folder, the account set as the main window makes
+// it, and a scripted prompter.
+class UsersFixture : public ::testing::Test {
+protected:
+    struct Account {
+        QVariant name;
+        QVariant password;
+        QVariant job;
+    };
+
+    UsersFixture();
+    ~UsersFixture() override;
+
+    // Replaces every account of the store (before the set is opened).
+    void seed(const QList<Account>& accounts);
+    // The stored accounts in table order, each as "用户|密码|职务" with "<null>" for Null.
+    QStringList stored() const;
+
+    // Types text as a user does, one key press per character (Chinese included).
+    static void type(QWidget* w, const QString& text);
+
+    TempInstall install;
+    ScriptedPrompter prompter;
+    std::unique_ptr<RecordSet> userqry;
+};
