@@ -2,6 +2,9 @@
 
 #include "RecordTableModel.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 RecordGridDelegate::RecordGridDelegate(RecordTableModel* model, QObject* parent)
@@ -18,4 +21,28 @@ QWidget* RecordGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     memo->setTabChangesFocus(true);
     memo->setFont(option.font);
     return memo;
+}
+
+void RecordGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+        memo->selectAll();
+}
+
+bool RecordGridDelegate::eventFilter(QObject* watched, QEvent* event) {
+    auto* memo = qobject_cast<QPlainTextEdit*>(watched);
+    if (memo && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool rowKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                            key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+        auto* view = qobject_cast<QAbstractItemView*>(parent());
+        if (rowKey && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && view) {
+            emit commitData(memo);
+            emit closeEditor(memo, NoHint);
+            QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(view, &again);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
 }

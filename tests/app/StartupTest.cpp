@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, StartsInOrderFromANewInstallation) {
     });
     ASSERT_TRUE(window->firstShow());
     EXPECT_EQ(atLogin, QStringList({"进口单1", "", "", ""}));
-    EXPECT_EQ(templateNames(*window), QStringList({"进口单1", "进口单2", "进口单3", "进口单4"}));
+    EXPECT_EQ(templateNames(*window), QStringList({"进口单1", "进口单2", "进口单3", "支票"}));
     EXPECT_EQ(window->kind(4)->form()->datePicker()->date(), QDate::currentDate());
     EXPECT_EQ(window->kind(4)->form()->edit("z18")->text(), QString());
 

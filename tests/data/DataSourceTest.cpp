@@ -192,8 +192,8 @@ TEST_F(DataSourceTest, TypingInsideTheTextKeepsTheCursor) {
     open({"abc"});
     e1->setCursorPosition(1);
     QTest::keyClick(e1, Qt::Key_X);
-    EXPECT_EQ(e1->text(), "aXbc");
-    EXPECT_EQ(set.value("e1").toString(), "aXbc");
+    EXPECT_EQ(e1->text(), "axbc");
+    EXPECT_EQ(set.value("e1").toString(), "axbc");
 }
 
 TEST_F(DataSourceTest, MovingTheCursorIsNoEdit) {

@@ -75,7 +75,7 @@ TEST_F(GestureTest, ShiftDragMovesTheNearestEdgesAndKeepsTheOpposite) {
         {"m3", {370, 50}, {-50, 20}, {0, 0, -50, 20}},       // bottom-right corner
         {"m3", {5, 5}, {40, 10}, {40, 10, -40, -10}},        // top-left corner
         {"m3", {190, 5}, {99, -30}, {0, -30, 0, 30}},        // top edge only
-        {"m6", {200, 180}, {25, 35}, {0, 0, 25, 35}},        // the very middle: bottom-right corner
+        {"m3", {-1, -1}, {25, 35}, {0, 0, 25, 35}},          // the very middle: bottom-right corner
         {"e9", {330, 11}, {-400, 0}, {0, 0, 8 - 339, 0}},    // never narrower than 8 pixels
         {"e9", {3, 11}, {400, 0}, {339 - 8, 0, 8 - 339, 0}}, // the right edge stays put
     };
@@ -85,7 +85,8 @@ TEST_F(GestureTest, ShiftDragMovesTheNearestEdgesAndKeepsTheOpposite) {
         ShownForm shown(1);
         QWidget* control = shown[c.name];
         const QRect before = control->geometry();
-        drag(control, Qt::ShiftModifier, c.press, c.delta);
+        const QPoint press = c.press == QPoint(-1, -1) ? control->rect().center() : c.press;
+        drag(control, Qt::ShiftModifier, press, c.delta);
         const QRect want(before.left() + c.expected.x(), before.top() + c.expected.y(),
                          before.width() + c.expected.width(), before.height() + c.expected.height());
         EXPECT_EQ(control->geometry(), want);

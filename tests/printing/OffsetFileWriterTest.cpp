@@ -18,9 +18,9 @@ TEST_F(OffsetFileWriterTest, EveryChangeWritesTheWholeFile) {
     f.zxEdit()->setText("12");
     EXPECT_EQ(install.read("config3.txt"), QByteArray("X=0\r\nY=12\r\n"));
 
-    f.hxEdit()->clear();
-    written.clear();
     f.hxEdit()->setFocus();
+    f.hxEdit()->selectAll(); // the edit holds "0": typing replaces it
+    written.clear();
     QTest::keyClicks(f.hxEdit(), "-60");
     EXPECT_EQ(written, (QList<QByteArray>{"X=-\r\nY=12\r\n", "X=-6\r\nY=12\r\n", "X=-60\r\nY=12\r\n"}));
 
@@ -48,7 +48,8 @@ TEST_F(OffsetFileWriterTest, ClearedEditIsRefilledWithZero) {
 
 TEST_F(OffsetFileWriterTest, FileThatCannotBeWrittenShowsTheErrorAndTheEditsKeepTheirText) {
     KindForm& f = form(2);
-    QDir(install.path()).mkdir("config2.txt"); // a folder where the file should be
+    QFile::remove(install.file("config2.txt"));
+    ASSERT_TRUE(QDir(install.path()).mkdir("config2.txt")); // a folder where the file should be
     prompter.clear();
     f.hxEdit()->setText("15");
     ASSERT_EQ(prompter.messages.size(), 1);

@@ -144,7 +144,7 @@ TEST_F(RecordsTest, GridEscUndoesTheCellThenTheRow) {
     focusGrid(k);
 
     typeIn(k.grid(), "A");
-    key(Qt::Key_Tab); // m1 is in the row; the editor moves on to m2
+    key(Qt::Key_Tab); // m1 is in the row; the cell m2 is current
     typeIn(k.grid(), "B");
     EXPECT_EQ(k.set->state(), RecordSet::State::Edit);
 
@@ -164,6 +164,7 @@ TEST_F(RecordsTest, GridEscUndoesTheCellThenTheRow) {
     key(Qt::Key_Insert);
     typeIn(k.grid(), "N");
     key(Qt::Key_Tab);
+    typeIn(k.grid(), "M");
     key(Qt::Key_Escape);
     EXPECT_EQ(k.set->rowCount(), 2);
     key(Qt::Key_Escape);
