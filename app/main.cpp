@@ -5,6 +5,8 @@
 #include "TForm1.h"
 #include "WidgetPrompter.h"
 
+#include <QScreen>
+
 int main(int argc, char** argv) {
     Application app(argc, argv);
     InstallDir::set(QCoreApplication::applicationDirPath());
@@ -18,6 +20,10 @@ int main(int argc, char** argv) {
     // program without the main window ever being used.
     if (!window.firstShow())
         return 0;
+    // The screen's size first, so that the window fills it even where no window manager
+    // carries out the maximizing (a bare X server, a kiosk session).
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     const int rc = app.exec();
     Prompter::setCurrent(nullptr);
