@@ -1,6 +1,7 @@
 #include "WidgetPrompter.h"
 
 #include "Fonts.h"
+#include "PictureDialog.h"
 
 #include <QFileDialog>
 #include <QFontDialog>
@@ -83,8 +84,10 @@ std::optional<QFont> WidgetPrompter::chooseFont(const QFont& initial) {
 }
 
 QString WidgetPrompter::choosePicture() {
-    return QFileDialog::getOpenFileName(
-        m_owner, QString(), QString(),
-        QStringLiteral("所有图片 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;JPEG 图像 (*.jpg *.jpeg);;"
-                       "位图 (*.bmp);;图标 (*.ico);;增强型图元文件 (*.emf);;图元文件 (*.wmf)"));
+    // One dialog for the life of the program, so that it opens where the last picture was chosen.
+    if (!m_pictures)
+        m_pictures = new PictureDialog(m_owner);
+    if (m_pictures->exec() != QDialog::Accepted || m_pictures->selectedFiles().isEmpty())
+        return {};
+    return m_pictures->selectedFiles().constFirst();
 }

@@ -2,6 +2,7 @@
 
 #include "Prompter.h"
 
+class PictureDialog;
 class QFontDialog;
 class QWidget;
 
@@ -16,6 +17,9 @@ public:
     std::optional<QFont> chooseFont(const QFont& initial) override;
     QString choosePicture() override;
 
+    PictureDialog* pictureDialog() const { return m_pictures; }
+
 private:
     QWidget* m_owner;
+    PictureDialog* m_pictures = nullptr;
 };
