@@ -1,0 +1,56 @@
+#include "MainWindowFixture.h"
+
+#include "../editor/EditorHarness.h"
+#include "Database.h"
+#include "KindForm.h"
+#include "PrintRun.h"
+#include "TForm1.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class LayoutPersistenceTest : public MainWindowTest {
+protected:
+    // Ends the program and starts it again on the same installation folder.
+    void restart() {
+        window->close();
+        window.reset();
+        Database::close();
+        start();
+    }
+    void TearDown() override {
+        PrintRun::setPdfOutput(QString());
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_F(LayoutPersistenceTest, AMovedFieldKeepsItsPlaceOnlyOnceTheFormWasPrinted) {
+    start();
+    showTab(QStringLiteral("支票打印"));
+    QWidget* z1 = form(4)->field("z1");
+    const QPoint builtIn = z1->pos();
+    drag(z1, Qt::ControlModifier, {10, 10}, {44, 21});
+    const QPoint moved = z1->pos();
+    ASSERT_EQ(moved, builtIn + QPoint(44, 21));
+
+    // Moved, not printed: the next start shows the old place.
+    restart();
+    EXPECT_EQ(form(4)->field("z1")->pos(), builtIn);
+
+    showTab(QStringLiteral("支票打印"));
+    z1 = form(4)->field("z1");
+    drag(z1, Qt::ControlModifier, {10, 10}, {44, 21});
+    const QString pdf = install.file("cheque.pdf");
+    PrintRun::setPdfOutput(pdf);
+    QTest::mouseClick(form(4)->printButton(), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
+
+    restart();
+    EXPECT_EQ(form(4)->field("z1")->pos(), moved);
+}
+
+} // namespace
