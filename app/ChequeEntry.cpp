@@ -115,9 +115,13 @@ void ChequeEntry::afterRefresh() {
     m_ranInRefresh = false;
 }
 
-void ChequeEntry::ywClick() { writeWords(Language::English); }
+void ChequeEntry::ywClick() {
+    writeWords(Language::English);
+}
 
-void ChequeEntry::zwClick() { writeWords(Language::Chinese); }
+void ChequeEntry::zwClick() {
+    writeWords(Language::Chinese);
+}
 
 void ChequeEntry::szdChange(const QDate& picked) {
     m_set->Edit(); // a new row when the table is empty

@@ -62,9 +62,13 @@ void DocumentKind::bindFields() {
     }
 }
 
-void DocumentKind::assignTemplateName() { m_form->templateNameEdit()->setText(m_def.templateName); }
+void DocumentKind::assignTemplateName() {
+    m_form->templateNameEdit()->setText(m_def.templateName);
+}
 
-void DocumentKind::knameChange() { m_templates.LoadTemplate(*m_form); }
+void DocumentKind::knameChange() {
+    m_templates.LoadTemplate(*m_form);
+}
 
 void DocumentKind::formTabShown() {
     if (m_def.number == 4) {
@@ -76,4 +80,6 @@ void DocumentKind::formTabShown() {
     m_templates.formTabShown(*m_form);
 }
 
-void DocumentKind::printClick() { PrintRun::print(*m_form, m_templates); }
+void DocumentKind::printClick() {
+    PrintRun::print(*m_form, m_templates);
+}

@@ -40,6 +40,6 @@ void PictureDialog::showPreview(const QString& path) {
         m_preview->setText(QStringLiteral("无法预览"));
         return;
     }
-    m_preview->setPixmap(QPixmap::fromImage(
-        r.image.scaled(m_preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_preview->setPixmap(
+        QPixmap::fromImage(r.image.scaled(m_preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }

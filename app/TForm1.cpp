@@ -52,9 +52,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("RzStatusBar1"));
-    auto* maker = new QLabel(QStringLiteral("<a href=\"#\">澜捷软件</a>　　技术支持：") +
-                                 QString::fromUtf8(kContact),
-                             status);
+    auto* maker = new QLabel(
+        QStringLiteral("<a href=\"#\">澜捷软件</a>　　技术支持：") + QString::fromUtf8(kContact), status);
     maker->setTextFormat(Qt::RichText);
     status->addWidget(maker);
     setStatusBar(status);
@@ -64,7 +63,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_epass = new TepassForm(m_userqry, this);
 }
 
-TForm1::~TForm1() { delete m_templates; }
+TForm1::~TForm1() {
+    delete m_templates;
+}
 
 void TForm1::openDatabase() {
     // Without a database the program still starts; every later database operation then reports
@@ -190,8 +191,7 @@ bool TForm1::askToSaveChanges() {
         return true;
     const auto answer = Prompter::current().ask({QStringLiteral("提示信息"),
                                                  QStringLiteral("当前单据有未保存的修改，是否保存？"),
-                                                 Prompter::Icon::Question,
-                                                 Prompter::Buttons::YesNoCancel});
+                                                 Prompter::Icon::Question, Prompter::Buttons::YesNoCancel});
     if (answer == Prompter::Answer::Cancel)
         return false;
     if (answer == Prompter::Answer::Yes) {
@@ -227,5 +227,6 @@ void TForm1::yhClick() {
 
 void TForm1::hlpClick() {
     // The document is handed to the desktop's opener; nothing is reported if it cannot be opened.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(InstallDir::file(QStringLiteral("澜捷进出口单据打印帮助.doc"))));
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(InstallDir::file(QStringLiteral("澜捷进出口单据打印帮助.doc"))));
 }

@@ -15,6 +15,10 @@ QFont Fonts::pixelFont(const QString& face, int pixelHeight) {
     return f;
 }
 
-int Fonts::pointsToPixels(int points) { return int(std::lround(points * 96.0 / 72.0)); }
+int Fonts::pointsToPixels(int points) {
+    return int(std::lround(points * 96.0 / 72.0));
+}
 
-int Fonts::pixelsToPoints(int pixels) { return int(std::lround(pixels * 72.0 / 96.0)); }
+int Fonts::pixelsToPoints(int pixels) {
+    return int(std::lround(pixels * 72.0 / 96.0));
+}

@@ -135,7 +135,8 @@ QByteArray IniFile::toBytes() const {
 void IniFile::save() const {
     QSaveFile f(m_path);
     const QByteArray bytes = toBytes();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() ||
+        !f.commit())
         throw AppError(QStringLiteral("无法写入文件 %1：%2").arg(m_path, f.errorString()));
 }
 

@@ -10,7 +10,9 @@ QString& folder() {
 }
 } // namespace
 
-void InstallDir::set(const QString& f) { folder() = QDir::cleanPath(f); }
+void InstallDir::set(const QString& f) {
+    folder() = QDir::cleanPath(f);
+}
 
 QString InstallDir::path() {
     if (folder().isEmpty() && QCoreApplication::instance())
@@ -18,4 +20,6 @@ QString InstallDir::path() {
     return folder();
 }
 
-QString InstallDir::file(const QString& name) { return path() + QLatin1Char('/') + name; }
+QString InstallDir::file(const QString& name) {
+    return path() + QLatin1Char('/') + name;
+}

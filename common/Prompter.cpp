@@ -17,9 +17,13 @@ void Prompter::showError(const QString& text) {
     ask({AppTitle::application(), text, Icon::Stop, Buttons::Ok});
 }
 
-Prompter& Prompter::current() { return installed() ? *installed() : silent(); }
+Prompter& Prompter::current() {
+    return installed() ? *installed() : silent();
+}
 
-void Prompter::setCurrent(Prompter* p) { installed() = p; }
+void Prompter::setCurrent(Prompter* p) {
+    installed() = p;
+}
 
 Prompter::Answer SilentPrompter::ask(const Message& m) {
     switch (m.buttons) {

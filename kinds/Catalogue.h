@@ -14,11 +14,11 @@ namespace Catalogue {
 enum class ControlKind { Edit, Memo, Check, Marker };
 
 struct FieldDef {
-    QString name;     // objectName, bound column and layout section (the marker hl has no column)
+    QString name; // objectName, bound column and layout section (the marker hl has no column)
     ControlKind kind;
-    QPoint pos;       // built-in Left, Top in canvas pixels
-    QSize size;       // built-in Width, Height
-    QString hint;     // tooltip (cheque edits)
+    QPoint pos;   // built-in Left, Top in canvas pixels
+    QSize size;   // built-in Width, Height
+    QString hint; // tooltip (cheque edits)
     bool readOnly = false;
 };
 
@@ -28,40 +28,40 @@ struct HiddenEditDef {
 };
 
 struct KindDef {
-    int number;              // 1..4
-    QString templateName;    // 进口单1, 进口单2, 进口单3, 支票
-    QString formTab, formCaption;        // TabSheet3 进出口申报单 ...; jzd 支票打印
-    QString listTab, listCaption;        // TabSheet4 ...; empty for the cheque
+    int number;                                         // 1..4
+    QString templateName;                               // 进口单1, 进口单2, 进口单3, 支票
+    QString formTab, formCaption;                       // TabSheet3 进出口申报单 ...; jzd 支票打印
+    QString listTab, listCaption;                       // TabSheet4 ...; empty for the cheque
     QString grid, searchEdit, searchLabel, searchPanel; // DBGridEh1, lc1, Label1, Panel3 ...
-    QString table, querySet, dataSource; // jk1, jk1qry, jk1dst
-    QString openSql;                     // select * from jk1 order by 编号
-    QString canvas;                      // jk1box ... jzpan
-    bool scrollable;                     // false for the cheque panel
-    QString picture;                     // dj1..dj4
-    QRect pictureRect;                   // position and size of the picture control
-    bool stretchPicture;                 // false for the cheque: drawn unscaled, clipped
-    QString builtinPicture;              // resource path of the built-in JPEG
+    QString table, querySet, dataSource;                // jk1, jk1qry, jk1dst
+    QString openSql;                                    // select * from jk1 order by 编号
+    QString canvas;                                     // jk1box ... jzpan
+    bool scrollable;                                    // false for the cheque panel
+    QString picture;                                    // dj1..dj4
+    QRect pictureRect;                                  // position and size of the picture control
+    bool stretchPicture;                                // false for the cheque: drawn unscaled, clipped
+    QString builtinPicture;                             // resource path of the built-in JPEG
     QSize builtinPictureSize;
-    QString toolPanel;                   // Panel1, Panel2, Panel5, Panel6
+    QString toolPanel;                        // Panel1, Panel2, Panel5, Panel6
     QString hxEdit, zxEdit, hxRadio, zxRadio; // j1hx, j1zx, j1hxd, j1zxd
-    QString hxLabel;                     // 打印位置调整 橫向： / 横向：
+    QString hxLabel;                          // 打印位置调整 橫向： / 横向：
     QString printButton, addButton, deleteButton, saveButton;
-    QString deleteCaption;               // 刪除&D / 删除&D
-    QString deleteQuestion;              // the confirmation of Delete
+    QString deleteCaption;                                    // 刪除&D / 删除&D
+    QString deleteQuestion;                                   // the confirmation of Delete
     QString pictureButton, picturePathEdit, templateNameEdit; // tpbtn, djtp, kname1
-    QString offsetFile;                  // config1.txt
-    QString layoutFile;                  // 进口单1.ini (inside the layout folder Kdini)
-    QVector<FieldDef> fields;            // field controls in tab order (hl included for the cheque)
-    QStringList layoutOrder;             // sections of the layout file in their order
-    QStringList printOrder;              // controls the print run places, in order
+    QString offsetFile;                                       // config1.txt
+    QString layoutFile;       // 进口单1.ini (inside the layout folder Kdini)
+    QVector<FieldDef> fields; // field controls in tab order (hl included for the cheque)
+    QStringList layoutOrder;  // sections of the layout file in their order
+    QStringList printOrder;   // controls the print run places, in order
     QVector<HiddenEditDef> hiddenEdits;
-    QStringList searchColumns;           // the eighteen searched columns, in condition order
-    QStringList searchParams;            // lz18, lz1, ... / lx1, lz1, ...
-    QString searchSql;                   // the five-line search statement
+    QStringList searchColumns; // the eighteen searched columns, in condition order
+    QStringList searchParams;  // lz18, lz1, ... / lx1, lz1, ...
+    QString searchSql;         // the five-line search statement
 };
 
 const QVector<KindDef>& kinds();
-const KindDef& kind(int number); // 1..4
+const KindDef& kind(int number);                                 // 1..4
 const FieldDef* field(const KindDef& kind, const QString& name); // nullptr when none
 
 } // namespace Catalogue

@@ -58,13 +58,13 @@ public:
     QLineEdit* templateNameEdit() const { return m_kname; }
 
     // Cheque only (nullptr on the other kinds).
-    QDateEdit* datePicker() const { return m_szd; }       // szd
-    QRadioButton* englishRadio() const { return m_yw; }   // yw
-    QRadioButton* chineseRadio() const { return m_zw; }   // zw
-    QCheckBox* crossingCheck() const { return m_dyhl; }   // dyhl
-    QCheckBox* noStubCheck() const { return m_dycg; }     // dycg
-    QLineEdit* marker() const { return m_hl; }            // hl
-    QLineEdit* searchEdit() const { return m_lcjzd; }     // lcjzd
+    QDateEdit* datePicker() const { return m_szd; }     // szd
+    QRadioButton* englishRadio() const { return m_yw; } // yw
+    QRadioButton* chineseRadio() const { return m_zw; } // zw
+    QCheckBox* crossingCheck() const { return m_dyhl; } // dyhl
+    QCheckBox* noStubCheck() const { return m_dycg; }   // dycg
+    QLineEdit* marker() const { return m_hl; }          // hl
+    QLineEdit* searchEdit() const { return m_lcjzd; }   // lcjzd
     // Where the cheque list grid goes: an empty widget with a vertical layout, filling the rest.
     QWidget* gridHolder() const { return m_gridHolder; }
 

@@ -39,7 +39,9 @@ void MainWindowTest::showTab(const QString& caption) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }
 
-KindForm* MainWindowTest::form(int kind) const { return window->kind(kind)->form(); }
+KindForm* MainWindowTest::form(int kind) const {
+    return window->kind(kind)->form();
+}
 
 qint64 MainWindowTest::insertRow(const QString& table, const QVariantMap& values) {
     QSqlQuery q(QSqlDatabase::database(Database::connectionName()));

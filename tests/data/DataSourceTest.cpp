@@ -1,5 +1,5 @@
-#include "AppError.h"
 #include "DataSource.h"
+#include "AppError.h"
 #include "DataTestSupport.h"
 #include "FieldCheck.h"
 #include "FieldEdit.h"
@@ -46,7 +46,8 @@ protected:
     }
     void open(const QStringList& rows) {
         for (const QString& r : rows)
-            exec("insert into jk1 (e1, m1, c1) values (?, ?, ?)", {r, "memo " + r, r == "a" ? "True" : "False"});
+            exec("insert into jk1 (e1, m1, c1) values (?, ?, ?)",
+                 {r, "memo " + r, r == "a" ? "True" : "False"});
         set.open();
     }
 
@@ -102,8 +103,9 @@ TEST_F(DataSourceTest, UserInputIntoAnEmptyKindStartsItsFirstRow) {
             EXPECT_EQ(set.rowCount(), 1);
             EXPECT_EQ(set.value(c.column).toString(), in.text);
             EXPECT_EQ(e2->text(), "");
-            const QString shown =
-                c.control(*this) == e1 ? e1->text() : static_cast<FieldMemo*>(c.control(*this))->toPlainText();
+            const QString shown = c.control(*this) == e1
+                                      ? e1->text()
+                                      : static_cast<FieldMemo*>(c.control(*this))->toPlainText();
             EXPECT_EQ(shown, in.text);
             set.UpdateBatch();
             EXPECT_EQ(column(QStringLiteral("select %1 from jk1").arg(c.column)), QStringList{in.text});

@@ -48,7 +48,7 @@ TEST_F(NewStore, HasEveryRecordTableWithItsFamiliesInOrder) {
         EXPECT_EQ(info[0].type, QStringLiteral("INTEGER"));
         EXPECT_TRUE(info[0].key);
         for (int i = 0; i < families.size(); ++i) {
-            const Schema::Family f = i < e.memos ? Schema::Family::Memo
+            const Schema::Family f = i < e.memos             ? Schema::Family::Memo
                                      : i < e.memos + e.texts ? Schema::Family::Text
                                                              : Schema::Family::Check;
             EXPECT_EQ(families[i].family, f) << i;
@@ -67,9 +67,10 @@ TEST_F(NewStore, HasEveryRecordTableWithItsFamiliesInOrder) {
 }
 
 TEST_F(NewStore, HasTemplateRowsAndFirstAccount) {
-    EXPECT_EQ(column("select 单据名称 || '|' || ifnull(单据图片, '-') || '|' || 横向 || '|' || 纵向 || '|' || "
-                     "ifnull(方向, '-') from djmc order by rowid"),
-              QStringList({"进口单1|-|0|0|-", "进口单2|-|0|0|-", "进口单3|-|0|0|-", "支票|-|0|0|-"}));
+    EXPECT_EQ(
+        column("select 单据名称 || '|' || ifnull(单据图片, '-') || '|' || 横向 || '|' || 纵向 || '|' || "
+               "ifnull(方向, '-') from djmc order by rowid"),
+        QStringList({"进口单1|-|0|0|-", "进口单2|-|0|0|-", "进口单3|-|0|0|-", "支票|-|0|0|-"}));
     const QList<ColumnInfo> djmc = tableInfo("djmc");
     ASSERT_EQ(djmc.size(), 5);
     EXPECT_TRUE(djmc[0].key);
@@ -118,7 +119,8 @@ TEST(StoreOpen, EmptyFileBecomesANewStore) {
 
 TEST(StoreOpen, FileThatIsNotADatabaseIsReportedAndLeftAlone) {
     TempInstall install;
-    const QByteArray junk = QByteArray("这不是数据库 -- just some text that happens to be here\n").repeated(200);
+    const QByteArray junk =
+        QByteArray("这不是数据库 -- just some text that happens to be here\n").repeated(200);
     install.write("trfp.db", junk);
     try {
         Database::open();

@@ -1,6 +1,6 @@
+#include "RecordSet.h"
 #include "AppError.h"
 #include "DataTestSupport.h"
-#include "RecordSet.h"
 
 #include <functional>
 
@@ -43,7 +43,13 @@ struct Case {
 
 TEST_F(RecordSetTest, OperationsFollowTheRowStates) {
     const QList<Case> cases = {
-        {"Edit on an empty set starts a new row", {}, [](RecordSet& s) { s.Edit(); }, {""}, 0, State::Insert, {}},
+        {"Edit on an empty set starts a new row",
+         {},
+         [](RecordSet& s) { s.Edit(); },
+         {""},
+         0,
+         State::Insert,
+         {}},
         {"a change to that row is written by UpdateBatch",
          {},
          [](RecordSet& s) {
@@ -55,7 +61,13 @@ TEST_F(RecordSetTest, OperationsFollowTheRowStates) {
          0,
          State::Browse,
          {"x"}},
-        {"Edit of a stored row", {"a", "b"}, [](RecordSet& s) { s.Edit(); }, {"a", "b"}, 0, State::Edit, {"a", "b"}},
+        {"Edit of a stored row",
+         {"a", "b"},
+         [](RecordSet& s) { s.Edit(); },
+         {"a", "b"},
+         0,
+         State::Edit,
+         {"a", "b"}},
         {"Append posts the pending change, then adds a row at the end",
          {"a", "b"},
          [](RecordSet& s) {
@@ -141,7 +153,13 @@ TEST_F(RecordSetTest, OperationsFollowTheRowStates) {
          1,
          State::Browse,
          {"a", "b"}},
-        {"Delete of the only row empties the set", {"a"}, [](RecordSet& s) { s.Delete(); }, {}, -1, State::Browse, {}},
+        {"Delete of the only row empties the set",
+         {"a"},
+         [](RecordSet& s) { s.Delete(); },
+         {},
+         -1,
+         State::Browse,
+         {}},
         {"Delete while entering drops only the new row",
          {"a", "b"},
          [](RecordSet& s) {
@@ -186,8 +204,13 @@ TEST_F(RecordSetTest, OperationsFollowTheRowStates) {
          0,
          State::Browse,
          {"a"}},
-        {"UpdateBatch with nothing pending does nothing", {"a"}, [](RecordSet& s) { s.UpdateBatch(); }, {"a"}, 0,
-         State::Browse, {"a"}},
+        {"UpdateBatch with nothing pending does nothing",
+         {"a"},
+         [](RecordSet& s) { s.UpdateBatch(); },
+         {"a"},
+         0,
+         State::Browse,
+         {"a"}},
         {"cancel undoes the change",
          {"a", "b"},
          [](RecordSet& s) {
@@ -316,8 +339,10 @@ TEST_F(RecordSetTest, SignalsTellTheGridWhatChanged) {
     QObject::connect(&set, &RecordSet::rowInserted, [&](int r) { log << QString("ins %1").arg(r); });
     QObject::connect(&set, &RecordSet::rowRemoved, [&](int r) { log << QString("rem %1").arg(r); });
     QObject::connect(&set, &RecordSet::currentRowChanged, [&](int r) { log << QString("cur %1").arg(r); });
-    QObject::connect(&set, &RecordSet::stateChanged, [&](State s) { log << QString("state %1").arg(int(s)); });
-    QObject::connect(&set, &RecordSet::valueChanged, [&](int r, int c) { log << QString("val %1 %2").arg(r).arg(c); });
+    QObject::connect(&set, &RecordSet::stateChanged,
+                     [&](State s) { log << QString("state %1").arg(int(s)); });
+    QObject::connect(&set, &RecordSet::valueChanged,
+                     [&](int r, int c) { log << QString("val %1 %2").arg(r).arg(c); });
     QObject::connect(&set, &RecordSet::opened, [&] { log << "opened"; });
     QObject::connect(&set, &RecordSet::closed, [&] { log << "closed"; });
     const int m1 = set.columnIndex("m1");
@@ -342,7 +367,8 @@ TEST_F(RecordSetTest, SignalsTellTheGridWhatChanged) {
     set.Edit();
     set.setValue("m1", "A");
     set.cancel();
-    EXPECT_EQ(log, QStringList({"state 1", QString("val 0 %1").arg(m1), "state 0", QString("val 0 %1").arg(m1)}));
+    EXPECT_EQ(log,
+              QStringList({"state 1", QString("val 0 %1").arg(m1), "state 0", QString("val 0 %1").arg(m1)}));
     log.clear();
     set.Delete();
     EXPECT_EQ(log, QStringList({"rem 0", "cur 0"}));

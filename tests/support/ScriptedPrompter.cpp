@@ -1,8 +1,12 @@
 #include "ScriptedPrompter.h"
 
-ScriptedPrompter::ScriptedPrompter() { Prompter::setCurrent(this); }
+ScriptedPrompter::ScriptedPrompter() {
+    Prompter::setCurrent(this);
+}
 
-ScriptedPrompter::~ScriptedPrompter() { Prompter::setCurrent(nullptr); }
+ScriptedPrompter::~ScriptedPrompter() {
+    Prompter::setCurrent(nullptr);
+}
 
 Prompter::Answer ScriptedPrompter::ask(const Message& message) {
     messages.append(message);

@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-TempInstall::TempInstall() { InstallDir::set(m_dir.path()); }
+TempInstall::TempInstall() {
+    InstallDir::set(m_dir.path());
+}
 
-TempInstall::~TempInstall() { InstallDir::set(QString()); }
+TempInstall::~TempInstall() {
+    InstallDir::set(QString());
+}
 
 QByteArray TempInstall::read(const QString& name) const {
     QFile f(file(name));
