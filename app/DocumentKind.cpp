@@ -2,9 +2,7 @@
 
 #include "ChequeEntry.h"
 #include "DataSource.h"
-#include "FieldCheck.h"
 #include "FieldEdit.h"
-#include "FieldMemo.h"
 #include "KindForm.h"
 #include "KindRecords.h"
 #include "LayoutEditor.h"
@@ -29,7 +27,7 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     m_query->setSql(def.openSql);
     m_query->setBaseTable(def.table, QStringLiteral("编号"));
     m_source = new DataSource(def.dataSource, m_query, this);
-    bindFields();
+    m_form->bindFields(*m_source);
     if (def.number == 4)
         new ChequeEntry(*m_form, m_query, m_source, this);
 
@@ -42,24 +40,6 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     // Assigning a different template name loads the template; the same name changes nothing.
     connect(m_form->templateNameEdit(), &QLineEdit::textChanged, this, &DocumentKind::knameChange);
     connect(m_form->printButton(), &QPushButton::clicked, this, &DocumentKind::printClick);
-}
-
-void DocumentKind::bindFields() {
-    for (const auto& f : m_def.fields) {
-        switch (f.kind) {
-        case Catalogue::ControlKind::Edit:
-            m_source->bind(m_form->edit(f.name), f.name);
-            break;
-        case Catalogue::ControlKind::Memo:
-            m_source->bind(m_form->memo(f.name), f.name);
-            break;
-        case Catalogue::ControlKind::Check:
-            m_source->bind(m_form->check(f.name), f.name);
-            break;
-        case Catalogue::ControlKind::Marker:
-            break; // the crossing marker shows "/" and belongs to no column
-        }
-    }
 }
 
 void DocumentKind::assignTemplateName() {

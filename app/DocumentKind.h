@@ -36,7 +36,6 @@ public:
     void assignTemplateName();
 
 private:
-    void bindFields();
     void knameChange();
     void printClick();
 

@@ -1,5 +1,7 @@
 #include "KindForm.h"
 
+#include "DataSource.h"
+
 #include "FieldCheck.h"
 #include "FieldEdit.h"
 #include "FieldMemo.h"
@@ -300,4 +302,22 @@ void KindForm::buildChequeExtras() {
     auto* outer = static_cast<QVBoxLayout*>(layout());
     outer->addWidget(bar);
     outer->addWidget(m_gridHolder, 1);
+}
+
+void KindForm::bindFields(DataSource& source) const {
+    for (const FieldDef& f : m_def.fields) {
+        switch (f.kind) {
+        case ControlKind::Edit:
+            source.bind(edit(f.name), f.name);
+            break;
+        case ControlKind::Memo:
+            source.bind(memo(f.name), f.name);
+            break;
+        case ControlKind::Check:
+            source.bind(check(f.name), f.name);
+            break;
+        case ControlKind::Marker:
+            break; // the crossing marker shows "/" and belongs to no column
+        }
+    }
 }

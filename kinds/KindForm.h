@@ -17,12 +17,13 @@ class FieldEdit;
 class FieldMemo;
 class FieldCheck;
 class TemplatePicture;
+class DataSource;
 
 // The form tab of one document kind: its tool panel along the top and below it the form canvas
 // holding the template picture with the field controls laid over it, at their built-in places,
 // sizes and fonts, in tab order. Every child carries the objectName the rest of the program
 // finds it by. The cheque tab also holds its entry controls, its search bar and the place of its
-// list grid. Binding the fields to the data source is done by whoever owns the record set.
+// list grid. The owner of the record set binds the fields to it with bindFields().
 class KindForm : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +45,8 @@ public:
     // Field controls in tab order.
     const QVector<QWidget*>& fieldsInTabOrder() const { return m_tabOrder; }
     QLineEdit* hiddenEdit(const QString& name) const;
+    // Binds every field control to its column through `source` (the marker hl has none).
+    void bindFields(DataSource& source) const;
 
     QLineEdit* hxEdit() const { return m_hx; }
     QLineEdit* zxEdit() const { return m_zx; }

@@ -37,21 +37,7 @@ KindUnderTest::KindUnderTest(int number, const QString& connection)
     }
 
     dst = new DataSource(def.dataSource, set.get(), &window);
-    for (const Catalogue::FieldDef& f : def.fields) {
-        switch (f.kind) {
-        case Catalogue::ControlKind::Edit:
-            dst->bind(form->edit(f.name), f.name);
-            break;
-        case Catalogue::ControlKind::Memo:
-            dst->bind(form->memo(f.name), f.name);
-            break;
-        case Catalogue::ControlKind::Check:
-            dst->bind(form->check(f.name), f.name);
-            break;
-        case Catalogue::ControlKind::Marker:
-            break;
-        }
-    }
+    form->bindFields(*dst);
     records = new KindRecords(def, set.get(), form, list, &window);
     set->open();
 }
