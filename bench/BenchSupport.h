@@ -103,8 +103,9 @@ inline void fillRecordTables(const QString& path, int rows) {
 struct ReferenceReader {
     sqlite3* db = nullptr;
     explicit ReferenceReader(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK)
+        // Without a connection mutex, as the program's Qt connection is opened.
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open " + path.toStdString());
     }
     ~ReferenceReader() { sqlite3_close(db); }

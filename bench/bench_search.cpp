@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kReferenceRepeats = 3;
+constexpr int kRounds = 3;
 constexpr double kRatioGoal = 1.5;
 constexpr double kLimitMs = 300.0;
 
@@ -95,61 +96,75 @@ int main(int argc, char** argv) {
     edit->setFocus();
     settle();
 
+    // The word is typed in several rounds (the box emptied between them); each keystroke is judged
+    // by its median over the rounds, against the median of the C API reads of the same search
+    // made just before it, so that a moment of load on the machine does not decide the result.
     bench::ReferenceReader reference(path);
+    const int n = int(kTyped.size());
+    std::vector<std::vector<double>> typed(n), ref(n);
+    std::vector<long long> referenceRows(n);
     bool ok = true;
-    double worst = 0, worstRatio = 0;
-    for (int i = 1; i <= kTyped.size(); ++i) {
-        const QString text = kTyped.left(i);
-        QMap<QString, QString> params;
-        for (const QString& p : def.searchParams)
-            params.insert(p, QLatin1Char('%') + text + QLatin1Char('%'));
-        std::vector<double> ref;
-        long long referenceRows = 0;
-        for (int r = 0; r < kReferenceRepeats; ++r) {
+    for (int round = 1; round <= kRounds; ++round) {
+        edit->clear();
+        settle();
+        for (int i = 0; i < n; ++i) {
+            const QString text = kTyped.left(i + 1);
+            QMap<QString, QString> params;
+            for (const QString& p : def.searchParams)
+                params.insert(p, QLatin1Char('%') + text + QLatin1Char('%'));
             QElapsedTimer t;
             t.start();
-            referenceRows = reference.read(def.searchSql, params);
-            ref.push_back(bench::msSince(t));
+            referenceRows[i] = reference.read(def.searchSql, params);
+            ref[i].push_back(bench::msSince(t));
+
+            // Where the time goes: until the old result is closed, reading the new one, showing it.
+            double closedAt = -1, openedAt = -1;
+            const auto c1 = QObject::connect(set, &RecordSet::closed, [&] { closedAt = bench::msSince(t); });
+            const auto c2 = QObject::connect(set, &RecordSet::opened, [&] { openedAt = bench::msSince(t); });
+            t.start();
+            typeCharacter(edit, kTyped.mid(i, 1));
+            settle();
+            const double ms = bench::msSince(t);
+            QObject::disconnect(c1);
+            QObject::disconnect(c2);
+            typed[i].push_back(ms);
+
+            const int shown = grid->model()->rowCount();
+            std::printf("round %d keystroke %d \"%s\": %d rows, %.1f ms (close %.1f, read %.1f, show %.1f), "
+                        "C API %.1f ms\n",
+                        round, i + 1, text.toUtf8().constData(), shown, ms, closedAt, openedAt - closedAt,
+                        ms - openedAt, ref[i].back());
+            if (edit->text() != text || shown != referenceRows[i] || set->rowCount() != referenceRows[i]) {
+                std::printf("FAIL: the grid shows %d rows for \"%s\", the C API read %lld\n", shown,
+                            edit->text().toUtf8().constData(), referenceRows[i]);
+                ok = false;
+            }
         }
-        const double refMs = bench::median(ref);
+    }
 
-        // Where the time goes: until the old result is closed, reading the new one, showing it.
-        QElapsedTimer t;
-        double closedAt = -1, openedAt = -1;
-        const auto c1 = QObject::connect(set, &RecordSet::closed, [&] { closedAt = bench::msSince(t); });
-        const auto c2 = QObject::connect(set, &RecordSet::opened, [&] { openedAt = bench::msSince(t); });
-        t.start();
-        typeCharacter(edit, kTyped.mid(i - 1, 1));
-        settle();
-        const double ms = bench::msSince(t);
-        QObject::disconnect(c1);
-        QObject::disconnect(c2);
-
-        const int shown = grid->model()->rowCount();
+    double worst = 0, worstRatio = 0;
+    for (int i = 0; i < n; ++i) {
+        const double ms = bench::median(typed[i]), refMs = bench::median(ref[i]);
         const double ratio = ms / refMs;
         worst = std::max(worst, ms);
         worstRatio = std::max(worstRatio, ratio);
-        std::printf("keystroke %d \"%s\": %d rows, %.1f ms, C API %.1f ms, ratio %.2f"
-                    " (close %.1f, read %.1f, show %.1f)\n",
-                    i, text.toUtf8().constData(), shown, ms, refMs, ratio, closedAt, openedAt - closedAt,
-                    ms - openedAt);
-        if (edit->text() != text || shown != referenceRows || set->rowCount() != referenceRows) {
-            std::printf("FAIL: the grid shows %d rows for \"%s\", the C API read %lld\n", shown,
-                        edit->text().toUtf8().constData(), referenceRows);
-            ok = false;
-        }
+        std::printf(
+            "keystroke %d \"%s\": %lld rows, %.1f ms (slowest round %.1f), C API %.1f ms, ratio %.2f\n",
+            i + 1, kTyped.left(i + 1).toUtf8().constData(), referenceRows[i], ms,
+            *std::max_element(typed[i].begin(), typed[i].end()), refMs, ratio);
         if (ratio > kRatioGoal) {
-            std::printf("FAIL: keystroke %d took %.2f times the C API read (goal <= %.1f)\n", i, ratio,
+            std::printf("FAIL: keystroke %d took %.2f times the C API read (goal <= %.1f)\n", i + 1, ratio,
                         kRatioGoal);
             ok = false;
         }
         if (ms > kLimitMs) {
-            std::printf("FAIL: keystroke %d took %.1f ms (goal <= %.0f ms)\n", i, ms, kLimitMs);
+            std::printf("FAIL: keystroke %d took %.1f ms (goal <= %.0f ms)\n", i + 1, ms, kLimitMs);
             ok = false;
         }
     }
-    std::printf("slowest keystroke %.1f ms (goal <= %.0f), highest ratio %.2f (goal <= %.1f)\n", worst,
-                kLimitMs, worstRatio, kRatioGoal);
+    std::printf("medians of %d rounds: slowest keystroke %.1f ms (goal <= %.0f), highest ratio %.2f "
+                "(goal <= %.1f)\n",
+                kRounds, worst, kLimitMs, worstRatio, kRatioGoal);
     std::printf(ok ? "PASS\n" : "FAIL\n");
     window.reset();
     Database::close();

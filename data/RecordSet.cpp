@@ -226,26 +226,30 @@ void RecordSet::Impl::readRows(sqlite3* h, const QString& text) {
             bindParameter(st.s, i, params.value(QString::fromUtf8(name + 1)));
     }
 
+    // Each column is taken from the statement once, as its value: the connection is opened
+    // without a mutex of its own and the set reads on one thread, so the value can be read
+    // directly, which saves most of the per-column calls on sets of a hundred thousand rows.
     RowStore::Builder row;
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
         row.clear();
         for (int i = 0; i < count; ++i) {
-            switch (sqlite3_column_type(st.s, i)) {
+            sqlite3_value* v = sqlite3_column_value(st.s, i);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
-                row.addInteger(sqlite3_column_int64(st.s, i));
+                row.addInteger(sqlite3_value_int64(v));
                 break;
             case SQLITE_FLOAT:
-                row.addReal(sqlite3_column_double(st.s, i));
+                row.addReal(sqlite3_value_double(v));
                 break;
             case SQLITE_TEXT: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.s, i));
-                row.addText(p, std::size_t(sqlite3_column_bytes(st.s, i)));
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                row.addText(p, std::size_t(sqlite3_value_bytes(v)));
                 break;
             }
             case SQLITE_BLOB: {
-                const void* p = sqlite3_column_blob(st.s, i);
-                row.addBlob(p, std::size_t(sqlite3_column_bytes(st.s, i)));
+                const void* p = sqlite3_value_blob(v);
+                row.addBlob(p, std::size_t(sqlite3_value_bytes(v)));
                 break;
             }
             default:
