@@ -6,7 +6,7 @@
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(AppTitle::application());
-    setApplicationDisplayName(AppTitle::application());
+    // No display name: the window system would append it to every window's own title.
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

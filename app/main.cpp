@@ -5,11 +5,20 @@
 #include "TForm1.h"
 #include "WidgetPrompter.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
     InstallDir::set(QCoreApplication::applicationDirPath());
+    // The program speaks Chinese: Qt's own dialogs (files, fonts) and buttons too, where the
+    // translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     Fonts::installSubstitutions();
     WidgetPrompter prompter;
     Prompter::setCurrent(&prompter);
