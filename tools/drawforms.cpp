@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <cstdio>
@@ -134,18 +135,32 @@ void drawCheque(QPainter& p, const KindDef& def, const QSize& size) {
                        Qt::AlignRight | Qt::AlignVCenter, caption);
         }
     }
+    // The date and the two amounts are named after what the clerk writes there; their hints
+    // are shared with other boxes and would mislead on paper.
+    const QHash<QString, QString> bodyCaptions{{QStringLiteral("z18"), QStringLiteral("出票日期")},
+                                               {QStringLiteral("z22"), QStringLiteral("小写金额")}};
     for (const FieldDef& f : def.fields) {
-        if (f.hint.isEmpty() || f.pos.x() < perforation)
+        if (f.pos.x() < perforation || (f.hint.isEmpty() && !bodyCaptions.contains(f.name)))
             continue;
         // In the body a caption stands left of its box wherever that space is free.
-        const QString caption = f.hint;
+        const QString caption = bodyCaptions.value(f.name, f.hint);
         const int w = p.fontMetrics().horizontalAdvance(caption) + 4;
         const QRect place(f.pos.x() - w - 4, f.pos.y(), w, f.size.height());
-        bool free = place.left() > perforation + 4;
-        for (const FieldDef& other : def.fields)
-            free = free && !place.intersects(QRect(other.pos, other.size).adjusted(-3, -3, 3, 3));
-        if (free)
+        auto isFree = [&](const QRect& r) {
+            bool free = r.left() > perforation + 4 && r.top() > 4;
+            for (const FieldDef& other : def.fields)
+                free = free && !r.intersects(QRect(other.pos, other.size).adjusted(-3, -3, 3, 3));
+            return free;
+        };
+        // Left of the box, or else above it, or else right of it.
+        const QRect above(f.pos.x(), f.pos.y() - 15, w, 13);
+        const QRect right(f.pos.x() + f.size.width() + 4, f.pos.y(), w, f.size.height());
+        if (isFree(place))
             p.drawText(place, Qt::AlignRight | Qt::AlignVCenter, caption);
+        else if (isFree(above))
+            p.drawText(above, Qt::AlignLeft | Qt::AlignVCenter, caption);
+        else if (isFree(right) && right.right() < size.width() - 6)
+            p.drawText(right, Qt::AlignLeft | Qt::AlignVCenter, caption);
     }
     drawFieldBoxes(p, def, size);
 }
