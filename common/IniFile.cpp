@@ -104,9 +104,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     }
     const int k = findKey(h, key);
     if (k >= 0) {
-        // Keep the key as the file spells it; only the value changes.
+        // Keep the key as the file spells it; the line becomes key=value, without blanks.
         QString& text = m_lines[k].text;
-        text = text.left(text.indexOf(QLatin1Char('=')) + 1) + value;
+        text = text.left(text.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
         return;
     }
     // After the last key of the section, so that blank lines and comments that separate it

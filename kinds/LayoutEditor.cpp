@@ -79,10 +79,16 @@ bool LayoutEditor::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const Qt::KeyboardModifiers mods = mouse->modifiers();
-    if (mods & Qt::ControlModifier || (mods & Qt::ShiftModifier && entry.role == Role::Text))
-        return press(entry, mouse);
-    if (event->type() == QEvent::MouseButtonDblClick && mods == Qt::NoModifier && entry.role == Role::Text) {
-        doubleClick(entry);
+    const bool dblClick = event->type() == QEvent::MouseButtonDblClick && entry.role == Role::Text;
+    if (mods & Qt::ControlModifier || (mods & Qt::ShiftModifier && entry.role == Role::Text)) {
+        // A double click with Ctrl or Shift is a press like any other; the font dialog follows
+        // when the move or resize has ended.
+        const bool handled = press(entry, mouse);
+        m_fontAfterGesture = dblClick;
+        return handled;
+    }
+    if (dblClick) { // whatever other keys are held
+        chooseFont(entry.control);
         return true;
     }
     return false; // the ordinary press: focus, caret, selection, ticking a box
@@ -203,6 +209,8 @@ void LayoutEditor::startFreeResize(const QPoint& global) {
 }
 
 void LayoutEditor::finish(bool putBack) {
+    const QPointer<QWidget> fontFor = m_fontAfterGesture ? m_control : nullptr;
+    m_fontAfterGesture = false;
     if (m_control) {
         if (putBack)
             m_control->setGeometry(m_before);
@@ -213,9 +221,11 @@ void LayoutEditor::finish(bool putBack) {
     m_phase = Phase::None;
     m_control = nullptr;
     m_scroll = nullptr;
+    if (fontFor)
+        chooseFont(fontFor);
 }
 
-void LayoutEditor::doubleClick(const Entry& entry) {
+void LayoutEditor::chooseFont(QWidget* control) {
     const std::optional<QFont> chosen = Prompter::current().chooseFont(m_lastFont);
     if (!chosen)
         return;
@@ -227,7 +237,7 @@ void LayoutEditor::doubleClick(const Entry& entry) {
     const int px =
         chosen->pixelSize() > 0 ? chosen->pixelSize() : int(std::lround(chosen->pointSizeF() * 96.0 / 72.0));
     font.setPixelSize(std::max(1, px));
-    entry.control->setFont(font);
+    control->setFont(font);
 }
 
 QPoint LayoutEditor::canvasPoint(const QPoint& global) const {

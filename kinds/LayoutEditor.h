@@ -22,7 +22,7 @@ class QWidget;
 //    same edge or corner follows the mouse, without a button held, until the next click;
 //  - Esc during any of these puts the control back where it was before the press;
 //  - a double click on an edit or memo opens the shared font dialog, starting from the font last
-//    confirmed in it.
+//    confirmed in it; with Ctrl or Shift held it opens when the move or resize has ended.
 // Check boxes and the cheque marker only move. One filter object serves the field controls of
 // every form; positions are canvas pixels whatever the scroll position.
 class LayoutEditor : public QObject {
@@ -53,7 +53,7 @@ private:
     void watch(QObject* target, const Entry& entry);
 
     bool press(const Entry& entry, QMouseEvent* event);
-    void doubleClick(const Entry& entry);
+    void chooseFont(QWidget* control); // the double click on an edit or memo
     bool follow(QObject* watched, QEvent* event);
     void begin(const Entry& entry, Phase phase, QMouseEvent* event);
     void track(const QPoint& global);
@@ -70,6 +70,7 @@ private:
     QPointer<QWidget> m_control;
     QPointer<QScrollArea> m_scroll;
     bool m_resizeAfterMove = false;
+    bool m_fontAfterGesture = false; // the gesture began with a double click
     Qt::MouseButton m_button = Qt::NoButton;
     int m_edges = 0;
     QRect m_before;     // geometry before the press: what Esc restores

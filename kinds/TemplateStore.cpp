@@ -1,7 +1,6 @@
 #include "TemplateStore.h"
 
 #include "AppError.h"
-#include "AppTitle.h"
 #include "IniFile.h"
 #include "KindForm.h"
 #include "LayoutFile.h"
@@ -103,9 +102,8 @@ void TemplateStore::LoadTemplatePicture(KindForm& form) {
     const Catalogue::KindDef& def = form.def();
     const auto result = PictureLoader::load(path, def.stretchPicture ? def.pictureRect.size() : QSize());
     if (!result.ok()) {
-        Prompter::current().ask({AppTitle::application(),
-                                 QStringLiteral("无法载入图片“%1”：%2").arg(path, result.error),
-                                 Prompter::Icon::Warning, Prompter::Buttons::Ok});
+        // A failure like any other: the standard error box.
+        Prompter::current().showError(QStringLiteral("无法载入图片“%1”：%2").arg(path, result.error));
         return;
     }
     form.picture()->setImage(result.image);

@@ -67,6 +67,36 @@ TEST_F(FontAndLayoutTest, FontDialogStartsFromTheFontLastConfirmedAnywhere) {
     EXPECT_EQ(e5->font().pixelSize(), 19); // the others keep theirs
 }
 
+TEST_F(FontAndLayoutTest, DoubleClickWithKeysHeldStillChoosesTheFont) {
+    ShownForm decl(1);
+    QWidget* e5 = decl["e5"];
+    QWidget* c2 = decl["c2"];
+    const QRect before = e5->geometry();
+    // Alt: the dialog at once; Ctrl and Shift: the (here empty) move or resize first.
+    const Qt::KeyboardModifiers cases[] = {Qt::AltModifier, Qt::ControlModifier, Qt::ShiftModifier};
+    int points = 9;
+    for (const Qt::KeyboardModifiers mods : cases) {
+        SCOPED_TRACE(int(mods));
+        const qsizetype asked = prompter.fontRequests.size();
+        prompter.fontAnswer = pointFont("宋体", points, false);
+        QTest::mouseDClick(mouseTarget(e5), Qt::LeftButton, mods, QPoint(6, 6));
+        QTest::mouseRelease(mouseTarget(e5), Qt::LeftButton, mods, QPoint(6, 6));
+        EXPECT_EQ(prompter.fontRequests.size(), asked + 1);
+        EXPECT_EQ(Fonts::pixelsToPoints(e5->font().pixelSize()), points);
+        EXPECT_EQ(e5->geometry(), before);
+        // The gesture is over: the mouse moves on without the control.
+        sendMouse(e5, QEvent::MouseMove, screenPoint(e5, {6, 6}) + QPoint(40, 40), Qt::NoButton,
+                  Qt::NoButton);
+        EXPECT_EQ(e5->geometry(), before);
+        ++points;
+    }
+    // A check box moves with Ctrl, and a double click never asks for a font.
+    const qsizetype asked = prompter.fontRequests.size();
+    QTest::mouseDClick(c2, Qt::LeftButton, Qt::ControlModifier, QPoint(6, 6));
+    QTest::mouseRelease(c2, Qt::LeftButton, Qt::ControlModifier, QPoint(6, 6));
+    EXPECT_EQ(prompter.fontRequests.size(), asked);
+}
+
 TEST_F(FontAndLayoutTest, MoveOnAScrolledCanvasStoresCanvasCoordinates) {
     ShownForm decl(1, {900, 500});
     QScrollArea* box = decl.form->scrollBox();

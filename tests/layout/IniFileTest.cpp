@@ -21,7 +21,7 @@ TEST(IniFile, WritesInPlaceAndKeepsEverythingElse) {
                                                       "x=1\n"
                                                       "\n"
                                                       "[E5]\n"
-                                                      "Left=10\n"
+                                                      "  Left = 10\n"
                                                       "colour=红\n"
                                                       "\n"
                                                       "[tail]\n"
@@ -29,8 +29,8 @@ TEST(IniFile, WritesInPlaceAndKeepsEverythingElse) {
     IniFile ini(inst.file("a.ini"));
     EXPECT_EQ(ini.readInteger("e5", "LEFT", 0), 10); // names compared without case
     EXPECT_EQ(ini.readString("e5", "colour", ""), QString::fromUtf8("红"));
-    ini.writeInteger("e5", "left", -3);                        // replaced where it stands, spelled as before
-    ini.writeInteger("e5", "top", 7);                          // after the last key of its section
+    ini.writeInteger("e5", "left", -3); // replaced where it stands, spelled as before, no blanks
+    ini.writeInteger("e5", "top", 7);   // after the last key of its section
     ini.writeString("new", "name", QString::fromUtf8("宋体")); // new section at the end
     ini.save();
     EXPECT_EQ(inst.read("a.ini"), crlf("; 用户的注释\n"

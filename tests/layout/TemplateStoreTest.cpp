@@ -204,7 +204,7 @@ TEST_F(TemplateStoreTest, PictureThatCannotBeLoadedKeepsThePreviousOne) {
     ASSERT_EQ(prompter.messages.size(), 1);
     const auto& m = prompter.messages[0];
     EXPECT_EQ(m.caption, AppTitle::application());
-    EXPECT_EQ(m.icon, Prompter::Icon::Warning);
+    EXPECT_EQ(m.icon, Prompter::Icon::Stop); // the standard error box
     EXPECT_EQ(m.buttons, Prompter::Buttons::Ok);
     EXPECT_TRUE(m.text.contains(inst.file("bad.jpg"))) << m.text.toStdString();
     EXPECT_EQ(f->picture()->image(), shown);
