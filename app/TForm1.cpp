@@ -31,7 +31,18 @@
 
 namespace {
 const char* kContact = "客服热线：400-800-6688";
+
+// The start-up runs from the program's entry, before the event loop, where the application
+// object cannot catch a failure: a handler that fails there (a database that could not be opened)
+// shows the standard error box here, is abandoned, and the start goes on.
+template <typename Handler> void runReportingErrors(Handler&& handler) {
+    try {
+        handler();
+    } catch (const AppError& e) {
+        Prompter::current().showError(e.text());
+    }
 }
+} // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm1"));
@@ -149,17 +160,19 @@ bool TForm1::firstShow() {
         return !m_exiting;
     m_firstShown = true;
     // The active tab comes into view first: the declaration's template loads before the login.
-    showPage(m_pgc->currentIndex());
+    runReportingErrors([this] { showPage(m_pgc->currentIndex()); });
 
     const bool loggedIn = m_loginRunner ? m_loginRunner() : m_login->exec() == QDialog::Accepted;
     if (!loggedIn) {
         m_exiting = true;
         return false;
     }
-    if (QDateEdit* szd = kind(4)->form()->datePicker())
-        szd->setDate(QDate::currentDate());
-    for (DocumentKind* kind : m_kinds)
-        kind->assignTemplateName();
+    runReportingErrors([this] {
+        if (QDateEdit* szd = kind(4)->form()->datePicker())
+            szd->setDate(QDate::currentDate());
+        for (DocumentKind* kind : m_kinds)
+            kind->assignTemplateName();
+    });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "AppError.h"
 #include "DocumentKind.h"
 #include "FieldEdit.h"
 #include "KindForm.h"
@@ -71,6 +72,35 @@ TEST_F(MainWindowTest, LeavingTheLoginLeavesTheWindowUnused) {
     // Ending the program asks nothing.
     window->close();
     EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+// A store that cannot be opened is reported, and the start goes on: the first tab's show and
+// the show after the login each report their own failure instead of ending the program.
+TEST_F(MainWindowTest, AStoreThatCannotBeOpenedIsReportedAndTheStartGoesOn) {
+    install.write("trfp.db", QByteArray("no database in here\n").repeated(100));
+    window = std::make_unique<TForm1>();
+    window->setLoginRunner([this] {
+        ++loginRuns;
+        return true;
+    });
+    ASSERT_TRUE(window->firstShow());
+    EXPECT_EQ(loginRuns, 1);
+    const QString notOpen = QStringLiteral("数据库未打开，无法执行此操作。");
+    ASSERT_EQ(prompter.messages.size(), 3) << prompter.texts().join('|').toStdString();
+    for (const Prompter::Message& m : prompter.messages) {
+        EXPECT_EQ(m.caption, QStringLiteral("澜捷进出口单据打印软件V3 专业版"));
+        EXPECT_EQ(m.icon, Prompter::Icon::Stop);
+    }
+    EXPECT_TRUE(prompter.messages[0].text.contains(QStringLiteral("不是本程序可用的数据库")))
+        << prompter.messages[0].text.toStdString();
+    // The first tab before the login, then the show handler after it, stopped at the first
+    // template it could not read.
+    EXPECT_EQ(prompter.messages[1].text, notOpen);
+    EXPECT_EQ(prompter.messages[2].text, notOpen);
+    // The activation raises its own error, which the application object shows.
+    EXPECT_THROW(window->FormActivate(), AppError);
+    EXPECT_EQ(window->kind(4)->form()->datePicker()->date(), QDate::currentDate());
+    EXPECT_EQ(openSets(*window), QList<bool>({false, false, false, false}));
 }
 
 TEST_F(MainWindowTest, TypingIntoAnEmptyKindStartsItsFirstRowAndEditsSurviveActivation) {
