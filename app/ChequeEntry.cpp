@@ -26,12 +26,14 @@ ChequeEntry::ChequeEntry(KindForm& form, RecordSet* jk4qry, DataSource* jk4dst, 
     connect(m_set, &RecordSet::opened, this, &ChequeEntry::afterRefresh);
     connect(m_set, &RecordSet::currentRowChanged, this, &ChequeEntry::afterRefresh);
     connect(m_set, &RecordSet::stateChanged, this, &ChequeEntry::afterRefresh);
-    connect(m_form.englishRadio(), &QRadioButton::clicked, this, [this] {
-        if (m_form.englishRadio()->isChecked())
+    // A language becoming the chosen one rewrites the words; a click on the button that is
+    // already chosen changes nothing, so words edited by hand stay.
+    connect(m_form.englishRadio(), &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
             ywClick();
     });
-    connect(m_form.chineseRadio(), &QRadioButton::clicked, this, [this] {
-        if (m_form.chineseRadio()->isChecked())
+    connect(m_form.chineseRadio(), &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
             zwClick();
     });
     // A pick in the calendar is the user's choice even when it is the date already shown;
@@ -81,11 +83,9 @@ void ChequeEntry::writeWords(Language language, bool quiet) {
     }
     QString words;
     if (language == Language::English) {
+        // An amount beyond the routine's precision: it says so and writes nothing, and the words
+        // field shows " ONLY." alone, so that no words of an earlier amount stand beside it.
         const QString english = AmountToEnglish(1, *value);
-        // The routine has already said why it wrote nothing; the words field keeps its text
-        // rather than receiving " ONLY." alone.
-        if (english.isEmpty())
-            return;
         for (QChar c : english)
             words += (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ? QChar(c.unicode() - 32) : c;
         words += QStringLiteral(" ONLY.");

@@ -87,13 +87,28 @@ TEST_F(ChequeEntryTest, SwitchingLanguageRewritesWordsOnlyWithAnAmount) {
     choose(cheque->chineseRadio());
     EXPECT_EQ(words->toPlainText(), QStringLiteral("贰圆壹角壹分"));
 
+    // Words edited by hand stay until the amount or the language changes: a click on the
+    // language already chosen is no change.
+    words->setFocus();
+    words->selectAll();
+    QTest::keyClicks(words, QStringLiteral("by hand again"));
+    choose(cheque->chineseRadio());
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("by hand again"));
+    choose(cheque->englishRadio());
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("TWO AND CENTS ELEVEN ONLY."));
+    choose(cheque->englishRadio());
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("TWO AND CENTS ELEVEN ONLY."));
+    choose(cheque->chineseRadio());
+
     // Emptying the amount leaves the words as they are.
     typeAmount(QString());
     EXPECT_EQ(amount->text(), QString());
     EXPECT_EQ(words->toPlainText(), QStringLiteral("贰圆壹角壹分"));
 }
 
-TEST_F(ChequeEntryTest, AmountThatCannotBeWrittenKeepsTheWords) {
+// A text that is no number keeps the words; an amount too large for the English words leaves
+// the close alone, so that no words of an earlier amount stand beside it.
+TEST_F(ChequeEntryTest, AmountThatCannotBeConvertedIsReported) {
     typeAmount(QStringLiteral("7"));
     ASSERT_EQ(words->toPlainText(), QStringLiteral("SEVEN ONLY."));
 
@@ -123,7 +138,8 @@ TEST_F(ChequeEntryTest, AmountThatCannotBeWrittenKeepsTheWords) {
     typeAmount(QStringLiteral("1e18"));
     ASSERT_FALSE(prompter.messages.isEmpty());
     EXPECT_EQ(prompter.messages.last().text, QStringLiteral("输入数字超出精度，不能转换！"));
-    EXPECT_FALSE(words->toPlainText().startsWith(QStringLiteral(" ONLY.")));
+    EXPECT_EQ(words->toPlainText(), QStringLiteral(" ONLY."));
+    EXPECT_EQ(amount->text(), QStringLiteral("1e18"));
 }
 
 TEST_F(ChequeEntryTest, AnotherCurrentChequeShowsItsWordsInTheCurrentLanguage) {
