@@ -10,10 +10,14 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -60,6 +64,47 @@ TEST_F(MainWindowTest, StartsInOrderFromANewInstallation) {
     // Showing the window again does not repeat the first show.
     EXPECT_TRUE(window->firstShow());
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+TEST_F(MainWindowTest, FrameHoldsTheToolbarTheSevenTabsAndTheStatusBar) {
+    start();
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("澜捷进出口单据打印软件V3专业版")));
+    EXPECT_EQ(window->font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(window->font().pixelSize(), 15);
+
+    auto* toolbar = window->findChild<QToolBar*>("RzToolbar1");
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->height(), 53);
+    QStringList buttons;
+    for (QAction* a : toolbar->actions())
+        if (auto* b = qobject_cast<QToolButton*>(toolbar->widgetForAction(a))) {
+            buttons << b->objectName() + ' ' + b->text();
+            EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            EXPECT_FALSE(b->icon().isNull());
+        }
+    EXPECT_EQ(buttons, QStringList({"yh 用户管理", "hlp 帮助", "tc 退出"}));
+    auto* hint = toolbar->findChild<QLabel*>("Label8");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("设置：1.按住 Ctrl  调整打印位置；\n"
+                                           "      2.按住 Shift 调整宽度和高度；\n"
+                                           "      3.双击设置字体，大小。"));
+    EXPECT_EQ(hint->font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(hint->font().pixelSize(), 12);
+    hint->ensurePolished();
+    EXPECT_EQ(hint->palette().color(hint->foregroundRole()), QColor(Qt::red));
+
+    QTabWidget* pgc = window->pages();
+    EXPECT_EQ(pgc->objectName(), "pgc");
+    EXPECT_EQ(window->centralWidget(), pgc);
+    QStringList tabs;
+    for (int i = 0; i < pgc->count(); ++i)
+        tabs << pgc->widget(i)->objectName() + ' ' + pgc->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"TabSheet3 进出口申报单", "TabSheet4 进出口申报单明细", "TabSheet5 进口准照",
+                                 "TabSheet6 进口准照明细", "TabSheet7 附件",
+                                 QString::fromUtf8("TabSheet8 附件明\u7D30"), "jzd 支票打印"}));
+    EXPECT_EQ(pgc->currentIndex(), 0);
+    ASSERT_NE(window->statusBar(), nullptr);
+    EXPECT_EQ(window->statusBar()->objectName(), "RzStatusBar1");
 }
 
 TEST_F(MainWindowTest, LeavingTheLoginLeavesTheWindowUnused) {
