@@ -147,6 +147,15 @@ void RecordGrid::keyPressEvent(QKeyEvent* e) {
             return;
         }
         break;
+    case Qt::Key_Backtab:
+    case Qt::Key_Tab:
+        // Shift+Tab on the first cell stays there rather than leaving the grid.
+        if ((e->key() == Qt::Key_Backtab || mods == Qt::ShiftModifier) && currentIndex().isValid() &&
+            currentIndex().row() == 0 && currentIndex().column() == 0) {
+            e->accept();
+            return;
+        }
+        break;
     case Qt::Key_Escape:
         // The editor takes the first Esc and undoes its cell; this one undoes the row.
         if (m_set->isOpen() && m_set->state() != RecordSet::State::Browse) {
@@ -158,6 +167,22 @@ void RecordGrid::keyPressEvent(QKeyEvent* e) {
         break;
     }
     QTableView::keyPressEvent(e);
+}
+
+// Tab and Shift+Tab run through the cells row by row and do not wrap round: Tab past the last
+// cell of the last row moves down into a new row, Shift+Tab stops at the first cell.
+QModelIndex RecordGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex at = currentIndex();
+    const int lastRow = m_model->rowCount() - 1;
+    const int lastColumn = m_model->columnCount() - 1;
+    if (at.isValid() && action == MoveNext && at.row() == lastRow && at.column() == lastColumn) {
+        appendRow();
+        const int row = m_set->currentRow();
+        return row >= 0 && row < m_model->rowCount() ? m_model->index(row, 0) : at;
+    }
+    if (at.isValid() && action == MovePrevious && at.row() == 0 && at.column() == 0)
+        return at;
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void RecordGrid::onFocusChanged(QWidget* old, QWidget* now) {

@@ -14,7 +14,8 @@ class RecordTableModel;
 // there (posting a changed row, dropping an unchanged new one); when the set refuses, the
 // selection goes back and the error travels on to the error box.
 //
-// Keys: typing edits the cell; Tab moves between cells; Insert starts a new row; Down on the last
+// Keys: typing edits the cell; Tab moves between cells (past the last cell of the last row it
+// appends a row, Shift+Tab stops at the first cell); Insert starts a new row; Down on the last
 // row appends one; Ctrl+Delete deletes the current row after "Delete record?"; Esc undoes the
 // cell being edited and a second Esc the whole row. Leaving the grid drops a new row that holds
 // nothing yet.
@@ -28,6 +29,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -30,15 +30,20 @@ void RecordGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index
 }
 
 bool RecordGridDelegate::eventFilter(QObject* watched, QEvent* event) {
-    auto* memo = qobject_cast<QPlainTextEdit*>(watched);
-    if (memo && event->type() == QEvent::KeyPress) {
+    auto* editor = qobject_cast<QWidget*>(watched);
+    auto* view = qobject_cast<QAbstractItemView*>(parent());
+    if (editor && view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
         const bool rowKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
                             key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
-        auto* view = qobject_cast<QAbstractItemView*>(parent());
-        if (rowKey && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && view) {
-            emit commitData(memo);
-            emit closeEditor(memo, NoHint);
+        // Ctrl+Delete deletes the record, also while a cell is being edited; the row keys leave
+        // a memo cell for the grid (a one-line editor passes them on by itself).
+        const bool forGrid = (key->key() == Qt::Key_Delete && mods == Qt::ControlModifier) ||
+                             (rowKey && mods == Qt::NoModifier && qobject_cast<QPlainTextEdit*>(editor));
+        if (forGrid) {
+            emit commitData(editor);
+            emit closeEditor(editor, NoHint);
             QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text());
             QApplication::sendEvent(view, &again);
             return true;

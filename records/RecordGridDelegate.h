@@ -8,7 +8,7 @@ class RecordTableModel;
 // Tab moves on), the usual one-line editor for the others. The row goes into editing as soon as
 // an editor opens on it. An editor opens with its text selected, so that the key that opened it
 // replaces the cell; Up, Down, Page Up and Page Down leave the cell for the grid, as in a one-line
-// editor.
+// editor. Ctrl+Delete in any cell editor goes to the grid, which deletes the record.
 class RecordGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

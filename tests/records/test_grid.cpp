@@ -138,6 +138,77 @@ TEST_F(RecordsTest, GridCtrlDeleteAsksDeleteRecordAndDeletesOnOk) {
     k.expectInStep();
 }
 
+// Ctrl+Delete while a cell is being typed into deletes the record, not the next word of the
+// cell: in a memo cell (m1) and in a one-line cell (e1) alike.
+TEST_F(RecordsTest, GridCtrlDeleteInAnOpenCellDeletesTheRecord) {
+    for (int column : {0, 30}) {
+        SCOPED_TRACE(column);
+        const qint64 a = insertRow("jk1", {{"m1", "a"}, {"e1", "a"}});
+        const qint64 b = insertRow("jk1", {{"m1", "b"}, {"e1", "b"}});
+        KindUnderTest k(1);
+        focusGrid(k);
+        k.grid()->setCurrentIndex(k.grid()->model()->index(0, column));
+        typeIn(k.grid(), "typed words");
+        ASSERT_NE(QApplication::focusWidget(), k.grid()); // the cell editor is open
+
+        prompter.clear();
+        prompter.answer(Answer::Ok);
+        key(Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(prompter.messages.size(), 1);
+        EXPECT_EQ(prompter.messages[0].text, "Delete record?");
+        EXPECT_EQ(storedIds("jk1"), (QList<qint64>{b}));
+        EXPECT_EQ(k.set->state(), RecordSet::State::Browse);
+        EXPECT_EQ(cell(k.grid(), 0, column), "b");
+        k.expectInStep();
+        Q_UNUSED(a);
+        k.set->close();
+        QSqlQuery(QSqlDatabase::database("cnn")).exec("delete from jk1");
+    }
+}
+
+// Tab runs through the cells row by row; past the last cell of the last row it moves down into
+// a new row, as Down does there; Shift+Tab stops at the first cell of the first row.
+TEST_F(RecordsTest, GridTabMovesDownIntoANewRowAndDoesNotWrapRound) {
+    insertRow("jk1", {{"m1", "a"}});
+    insertRow("jk1", {{"m1", "b"}});
+    KindUnderTest k(1);
+    const int last = k.grid()->model()->columnCount() - 1;
+    focusGrid(k);
+
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(k.grid()->currentIndex(), k.grid()->model()->index(0, 0));
+    EXPECT_EQ(k.set->currentRow(), 0);
+
+    k.grid()->setCurrentIndex(k.grid()->model()->index(0, last));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(k.grid()->currentIndex(), k.grid()->model()->index(1, 0));
+    EXPECT_EQ(k.set->rowCount(), 2);
+
+    // From the last row unchanged, and changed (it is written first).
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        const int rows = k.set->rowCount();
+        k.grid()->setCurrentIndex(k.grid()->model()->index(rows - 1, last));
+        if (changed) {
+            k.set->Edit();
+            k.set->setValue("e36", "t");
+        }
+        key(Qt::Key_Tab);
+        EXPECT_EQ(k.set->state(), RecordSet::State::Insert);
+        EXPECT_EQ(k.set->rowCount(), rows + 1);
+        EXPECT_EQ(k.set->currentRow(), rows);
+        EXPECT_EQ(k.grid()->currentIndex().column(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), k.grid());
+        k.expectInStep();
+        typeIn(k.grid(), "new");
+        key(Qt::Key_Tab);
+        key(Qt::Key_Up);
+        EXPECT_EQ(k.set->state(), RecordSet::State::Browse);
+        EXPECT_EQ(storedIds("jk1").size(), rows + 1);
+    }
+    EXPECT_EQ(cell(k.grid(), 2, 65), "t");
+}
+
 TEST_F(RecordsTest, GridEscUndoesTheCellThenTheRow) {
     const qint64 a = insertRow("jk1", {{"m1", "one"}, {"m2", "two"}});
     KindUnderTest k(1);
