@@ -179,8 +179,18 @@ bool TForm1::firstShow() {
 void TForm1::FormActivate() {
     if (m_exiting)
         return;
-    for (DocumentKind* kind : m_kinds)
-        kind->query()->open();
+    try {
+        for (DocumentKind* kind : m_kinds)
+            kind->query()->open();
+    } catch (const AppError& e) {
+        // Closing the error box activates the window again; the same failure is reported once,
+        // not on every activation, or the box would come back for ever.
+        if (e.text() == m_lastActivationError)
+            return;
+        m_lastActivationError = e.text();
+        throw;
+    }
+    m_lastActivationError.clear();
 }
 
 void TForm1::showEvent(QShowEvent* e) {

@@ -69,4 +69,5 @@ private:
     std::function<bool()> m_loginRunner;
     bool m_firstShown = false;
     bool m_exiting = false;
+    QString m_lastActivationError; // the failure the last activation reported
 };

@@ -23,9 +23,20 @@ bool headerName(const QString& text, QString* name) {
 
 IniFile::IniFile(const QString& path) : m_path(path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return;
-    QStringList lines = Gbk::decode(f.readAll()).split(QLatin1Char('\n'));
+    // A file that is there but cannot be read reads as empty; saving over it is refused, so that
+    // what it holds is not replaced by defaults.
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_readError = f.errorString();
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        m_readError = f.errorString();
+        return;
+    }
+    QStringList lines = Gbk::decode(bytes).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the line end of the last line
     m_lines.reserve(lines.size());
@@ -133,6 +144,8 @@ QByteArray IniFile::toBytes() const {
 }
 
 void IniFile::save() const {
+    if (!m_readError.isEmpty())
+        throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(m_path, m_readError));
     QSaveFile f(m_path);
     const QByteArray bytes = toBytes();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() ||

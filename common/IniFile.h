@@ -15,7 +15,8 @@
 // then a rename), so that a crash or a full disk leaves either the old or the new file.
 class IniFile {
 public:
-    // Reads the file; a missing or unreadable file reads as a file without sections.
+    // Reads the file; a missing or unreadable file reads as a file without sections. An
+    // unreadable one is never saved over (save() throws), so its content is not lost.
     explicit IniFile(const QString& path);
 
     const QString& path() const { return m_path; }
@@ -54,4 +55,5 @@ private:
 
     QString m_path;
     QList<Line> m_lines;
+    QString m_readError; // why an existing file could not be read
 };

@@ -142,8 +142,10 @@ TEST_F(MainWindowTest, AStoreThatCannotBeOpenedIsReportedAndTheStartGoesOn) {
     // template it could not read.
     EXPECT_EQ(prompter.messages[1].text, notOpen);
     EXPECT_EQ(prompter.messages[2].text, notOpen);
-    // The activation raises its own error, which the application object shows.
+    // The activation raises its own error, which the application object shows; closing that box
+    // activates the window again, and the same failure is not raised a second time.
     EXPECT_THROW(window->FormActivate(), AppError);
+    EXPECT_NO_THROW(window->FormActivate());
     EXPECT_EQ(window->kind(4)->form()->datePicker()->date(), QDate::currentDate());
     EXPECT_EQ(openSets(*window), QList<bool>({false, false, false, false}));
 }

@@ -3,6 +3,8 @@
 #include "Gbk.h"
 #include "TempInstall.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,4 +104,20 @@ TEST(IniFile, FailedSaveNamesTheFile) {
     } catch (const AppError& e) {
         EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
     }
+}
+
+TEST(IniFile, FileThatCannotBeReadIsNeverSavedOver) {
+    TempInstall inst;
+    ASSERT_TRUE(QDir(inst.path()).mkpath("locked.ini")); // there, but no file that can be read
+    IniFile ini(inst.file("locked.ini"));
+    EXPECT_EQ(ini.readInteger("z1", "left", 200), 200);
+    ini.writeInteger("z1", "left", 5);
+    try {
+        ini.save();
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("无法读取文件"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(inst.file("locked.ini")));
+    }
+    EXPECT_TRUE(QFileInfo(inst.file("locked.ini")).isDir());
 }
