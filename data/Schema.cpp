@@ -68,11 +68,18 @@ QStringList createStatements() {
     }
     out << QStringLiteral("CREATE TABLE \"djmc\" (\"单据名称\" TEXT PRIMARY KEY, \"单据图片\" TEXT, "
                           "\"横向\" INTEGER, \"纵向\" INTEGER, \"方向\" TEXT)");
-    for (const char* name : {"进口单1", "进口单2", "进口单3", "支票"})
+    // Each form starts with the orientation its paper needs: 横向 asks the printer for portrait
+    // (the upright declaration and permit, and the cheque as its form is set up), 纵向 for
+    // landscape (the attachment sheet, an A4 page on its side).
+    const struct {
+        const char* name;
+        const char* direction;
+    } templates[] = {{"进口单1", "横向"}, {"进口单2", "横向"}, {"进口单3", "纵向"}, {"支票", "横向"}};
+    for (const auto& t : templates)
         out << QStringLiteral(
                    "INSERT INTO \"djmc\" (\"单据名称\", \"单据图片\", \"横向\", \"纵向\", \"方向\") "
-                   "VALUES (%1, NULL, 0, 0, NULL)")
-                   .arg(sqlQuote(QString::fromUtf8(name)));
+                   "VALUES (%1, NULL, 0, 0, %2)")
+                   .arg(sqlQuote(QString::fromUtf8(t.name)), sqlQuote(QString::fromUtf8(t.direction)));
     out << QStringLiteral("CREATE TABLE \"usertable\" (\"用户\" TEXT, \"密码\" TEXT, \"职务\" TEXT)");
     out << QStringLiteral("INSERT INTO \"usertable\" (\"用户\", \"密码\", \"职务\") VALUES (%1, '', %1)")
                .arg(sqlQuote(firstAccountName()));

@@ -70,7 +70,7 @@ TEST_F(NewStore, HasTemplateRowsAndFirstAccount) {
     EXPECT_EQ(
         column("select 单据名称 || '|' || ifnull(单据图片, '-') || '|' || 横向 || '|' || 纵向 || '|' || "
                "ifnull(方向, '-') from djmc order by rowid"),
-        QStringList({"进口单1|-|0|0|-", "进口单2|-|0|0|-", "进口单3|-|0|0|-", "支票|-|0|0|-"}));
+        QStringList({"进口单1|-|0|0|横向", "进口单2|-|0|0|横向", "进口单3|-|0|0|纵向", "支票|-|0|0|横向"}));
     const QList<ColumnInfo> djmc = tableInfo("djmc");
     ASSERT_EQ(djmc.size(), 5);
     EXPECT_TRUE(djmc[0].key);

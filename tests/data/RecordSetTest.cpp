@@ -399,10 +399,10 @@ TEST_F(RecordSetTest, ParametersAreBoundByName) {
     q7.open();
     q7.Edit();
     q7.setValue("横向", "-60");
-    q7.setValue("方向", "横向");
+    q7.setValue("方向", "纵向");
     q7.UpdateBatch();
     EXPECT_EQ(column("select 单据名称 || 横向 || ifnull(方向, '-') from djmc order by rowid"),
-              QStringList({"进口单10-", "进口单20-", "进口单30-", "支票-60横向"}));
+              QStringList({"进口单10横向", "进口单20横向", "进口单30纵向", "支票-60纵向"}));
 }
 
 TEST_F(RecordSetTest, UserTableIsWrittenByRowid) {
