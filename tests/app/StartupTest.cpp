@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -221,6 +222,22 @@ TEST_F(CloseQuestionTest, NoLeavesTheStoreAndAnUnchangedEditAsksNothing) {
 TEST_F(CloseQuestionTest, AnEditWithoutChangeClosesWithoutAQuestion) {
     jk1->Edit();
     EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ShowingTheChequeTabStartsAChequeThatSavingUntouchedDrops) {
+    start();
+    showTab(QStringLiteral("支票打印"));
+    RecordSet* jk4 = window->kind(4)->query();
+    EXPECT_EQ(jk4->state(), RecordSet::State::Insert);
+    EXPECT_EQ(jk4->rowCount(), 1);
+    QTest::mouseClick(form(4)->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(jk4->state(), RecordSet::State::Browse);
+    EXPECT_EQ(jk4->rowCount(), 0);
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
