@@ -50,7 +50,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 int OffsetFile::toInt(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+    // Only blanks may lead; a tab is no blank and makes the value no integer.
+    while (i < n && text[i] == QLatin1Char(' '))
         ++i;
     bool negative = false;
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))

@@ -107,6 +107,7 @@ TEST(OffsetFileReader, AcceptsWhatTheFormatAllows) {
         {"X=0x10\r\nY=0\r\n", 0, 0, "'0x10' is not a valid integer value"},
         {"X=2147483648\r\nY=0\r\n", 0, 0, "'2147483648' is not a valid integer value"},
         {"X=1\r\nY=- 3\r\n", 0, 0, "'- 3' is not a valid integer value"},
+        {"X=\t5\r\nY=0\r\n", 0, 0, "'\t5' is not a valid integer value"}, // blanks only
     };
     TempInstall install;
     for (const Case& c : cases) {

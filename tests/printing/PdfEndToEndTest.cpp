@@ -232,3 +232,14 @@ TEST_F(PdfEndToEndTest, ChequeTextsAndCrossingMarksStandAtTheirPlacesOnALandscap
     f.zxRadio()->setChecked(true); // 纵向 prints on its side
     printAndCheck(f, QPageLayout::Landscape, -3, 4);
 }
+
+TEST_F(PdfEndToEndTest, EmptyRecordStillGivesOneBlankPage) {
+    KindForm& f = form(3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
+    PrintRun::setPdfOutput(pdf);
+    PrintRun::print(f, *store);
+    const QVector<Page> pages = readWords(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.first().words.isEmpty());
+}
