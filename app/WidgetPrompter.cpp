@@ -3,8 +3,11 @@
 #include "Fonts.h"
 #include "PictureDialog.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -29,7 +32,10 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon) {
 } // namespace
 
 Prompter::Answer WidgetPrompter::ask(const Message& m) {
-    QMessageBox box(boxIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, m_owner);
+    // A message stands over the dialog the user is working in (the login, the accounts), else
+    // over the main window; the main window is not placed yet while the login asks.
+    QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_owner;
+    QMessageBox box(boxIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, over);
     // The buttons speak the user's language whatever translations Qt finds.
     auto add = [&](QMessageBox::StandardButton b, const char* text) {
         box.addButton(b)->setText(QString::fromUtf8(text));
@@ -76,11 +82,21 @@ std::optional<QFont> WidgetPrompter::chooseFont(const QFont& initial) {
     QFont start = initial;
     if (initial.pixelSize() > 0)
         start.setPointSize(Fonts::pixelsToPoints(initial.pixelSize()));
+    // "宋体" and its kin are only substitutes for an installed face: the dialog cannot find them
+    // in its list and would offer, and on OK hand back, its default face. Show the face they
+    // stand for, and give the form's own name back when the user keeps that face.
+    const QString asked = initial.family();
+    const QString shown = QFontInfo(start).family();
+    if (!QFontDatabase::hasFamily(asked))
+        start.setFamily(shown);
     QFontDialog dialog(start, m_owner);
     dialog.setObjectName(QStringLiteral("SFT"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.selectedFont();
+    QFont chosen = dialog.selectedFont();
+    if (chosen.family() == shown && !QFontDatabase::hasFamily(asked))
+        chosen.setFamily(asked);
+    return chosen;
 }
 
 QString WidgetPrompter::choosePicture() {
