@@ -137,13 +137,17 @@ void drawCheque(QPainter& p, const KindDef& def, const QSize& size) {
     }
     // The date and the two amounts are named after what the clerk writes there; their hints
     // are shared with other boxes and would mislead on paper.
+    // The amount in words goes into x1, so x1 carries that caption and the box whose hint says
+    // the same carries none.
     const QHash<QString, QString> bodyCaptions{{QStringLiteral("z18"), QStringLiteral("出票日期")},
-                                               {QStringLiteral("z22"), QStringLiteral("小写金额")}};
+                                               {QStringLiteral("z22"), QStringLiteral("小写金额")},
+                                               {QStringLiteral("x1"), QStringLiteral("大写金额")},
+                                               {QStringLiteral("z19"), QString()}};
     for (const FieldDef& f : def.fields) {
-        if (f.pos.x() < perforation || (f.hint.isEmpty() && !bodyCaptions.contains(f.name)))
+        const QString caption = bodyCaptions.value(f.name, f.hint);
+        if (f.pos.x() < perforation || caption.isEmpty())
             continue;
         // In the body a caption stands left of its box wherever that space is free.
-        const QString caption = bodyCaptions.value(f.name, f.hint);
         const int w = p.fontMetrics().horizontalAdvance(caption) + 4;
         const QRect place(f.pos.x() - w - 4, f.pos.y(), w, f.size.height());
         auto isFree = [&](const QRect& r) {
