@@ -53,6 +53,8 @@ TEST_F(PrintRunTest, DeclarationPlacesItsPrintListInOrder) {
         f.memo(QStringLiteral("m%1").arg(i))->clear();
     f.edit("e1")->move(378, 189);
     f.edit("e26")->setFont(Fonts::pixelFont(QStringLiteral("黑体"), 20));
+    // A check box's own font plays no part in its mark.
+    f.check("c1")->setFont(Fonts::pixelFont(QStringLiteral("黑体"), 24));
     f.hxRadio()->setChecked(true);
 
     RecordingTarget t;
