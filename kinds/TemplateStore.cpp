@@ -1,7 +1,7 @@
 #include "TemplateStore.h"
 
 #include "AppError.h"
-#include "IniFile.h"
+#include "IntegerText.h"
 #include "KindForm.h"
 #include "LayoutFile.h"
 #include "PictureLoader.h"
@@ -27,14 +27,9 @@ int offsetOf(const QVariant& v) {
     return v.isNull() ? 0 : v.toInt();
 }
 
-// The offset edits hold integer text; an empty edit counts as 0.
+// The offset edits hold integer text, read as the offset files are; an empty edit counts as 0.
 int offsetFromText(const QString& text) {
-    if (text.isEmpty())
-        return 0;
-    const auto v = IniFile::parseInteger(text);
-    if (!v)
-        throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return *v;
+    return text.isEmpty() ? 0 : IntegerText::toInt(text);
 }
 
 QString templateName(const KindForm& form) {

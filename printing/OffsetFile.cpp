@@ -3,19 +3,15 @@
 #include "AppError.h"
 #include "Gbk.h"
 #include "InstallDir.h"
+#include "IntegerText.h"
 #include "KindForm.h"
 #include "Prompter.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QSaveFile>
-#include <limits>
 
 namespace {
-
-QString notAnInteger(const QString& text) {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
-}
 
 // The value of the first line whose name (the text before its first "=") is `name`.
 bool findEntry(const QStringList& lines, const QString& name, QString* value) {
@@ -34,44 +30,22 @@ bool findEntry(const QStringList& lines, const QString& name, QString* value) {
 int entry(const QStringList& lines, const QString& name, const QString& fileName) {
     QString value;
     if (!findEntry(lines, name, &value))
-        throw AppError(notAnInteger(QString()) +
+        throw AppError(IntegerText::notAnInteger(QString()) +
                        QStringLiteral(" (%1 has no \"%2=\" line)").arg(fileName, name));
     return OffsetFile::toInt(value);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit())
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }
 
 } // namespace
 
 int OffsetFile::toInt(const QString& text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    // Only blanks may lead; a tab is no blank and makes the value no integer.
-    while (i < n && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    if (i == n)
-        throw AppError(notAnInteger(text));
-    qint64 value = 0;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw AppError(notAnInteger(text));
-        value = value * 10 + (c.unicode() - '0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
-            throw AppError(notAnInteger(text));
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        throw AppError(notAnInteger(text));
-    return int(value);
+    return IntegerText::toInt(text);
 }
 
 QByteArray OffsetFile::contents(const QString& x, const QString& y) {

@@ -143,6 +143,15 @@ TEST_F(TemplateStoreTest, StoreTemplateRow) {
     }
     EXPECT_EQ(row(name).mid(0, 3), (QVariantList{15, -3, hx}));
 
+    // Read as the offset files are: leading blanks and a sign, decimal digits only.
+    f->hxEdit()->setText(" 5");
+    f->zxEdit()->setText("+7");
+    store->StoreTemplateRow(*f);
+    EXPECT_EQ(row(name).mid(0, 3), (QVariantList{5, 7, zx}));
+    f->hxEdit()->setText("0x10");
+    EXPECT_THROW(store->StoreTemplateRow(*f), AppError);
+    EXPECT_EQ(row(name).mid(0, 3), (QVariantList{5, 7, zx}));
+
     // Empty edits store 0.
     f->hxEdit()->setText("");
     f->zxEdit()->setText("");
