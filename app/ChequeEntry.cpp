@@ -21,11 +21,8 @@ ChequeEntry::ChequeEntry(KindForm& form, RecordSet* jk4qry, DataSource* jk4dst, 
     : QObject(parent), m_form(form), m_set(jk4qry), m_source(jk4dst) {
     connect(m_form.edit("z22"), &QLineEdit::textChanged, this, &ChequeEntry::z22Change);
     // The words follow the row that becomes current even when its amount reads the same as the
-    // last one's (its words may be stored in the other language). These connections are made
-    // after the data source's, so they run once the controls show the row.
-    connect(m_set, &RecordSet::opened, this, &ChequeEntry::afterRefresh);
-    connect(m_set, &RecordSet::currentRowChanged, this, &ChequeEntry::afterRefresh);
-    connect(m_set, &RecordSet::stateChanged, this, &ChequeEntry::afterRefresh);
+    // last one's (its words may be stored in the other language).
+    connect(m_source, &DataSource::refreshed, this, &ChequeEntry::afterRefresh);
     // A language becoming the chosen one rewrites the words; a click on the button that is
     // already chosen changes nothing, so words edited by hand stay.
     connect(m_form.englishRadio(), &QRadioButton::toggled, this, [this](bool on) {

@@ -67,6 +67,7 @@ void DataSource::add(QWidget* widget, const QString& column, Kind kind) {
 void DataSource::refresh() {
     for (const Binding& b : m_bindings)
         show(b);
+    emit refreshed();
 }
 
 void DataSource::refreshColumn(int column) {

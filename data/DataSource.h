@@ -33,6 +33,10 @@ public:
     // True while the controls are being set from the row (the text is the row's, not a change).
     bool isRefreshing() const { return m_refreshing; }
 
+signals:
+    // Every bound control shows the current row (after an open, close, row or state change).
+    void refreshed();
+
 private:
     enum class Kind { Edit, Memo, Check };
     struct Binding {
