@@ -16,12 +16,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 ChequeEntry::ChequeEntry(KindForm& form, RecordSet* jk4qry, DataSource* jk4dst, QObject* parent)
     : QObject(parent), m_form(form), m_set(jk4qry), m_source(jk4dst) {
     connect(m_form.edit("z22"), &QLineEdit::textChanged, this, &ChequeEntry::z22Change);
-    // The words follow the row that becomes current even when its amount reads the same as the
-    // last one's (its words may be stored in the other language).
     connect(m_source, &DataSource::refreshed, this, &ChequeEntry::afterRefresh);
     // A language becoming the chosen one rewrites the words; a click on the button that is
     // already chosen changes nothing, so words edited by hand stay.
@@ -33,11 +33,23 @@ ChequeEntry::ChequeEntry(KindForm& form, RecordSet* jk4qry, DataSource* jk4dst, 
         if (on)
             zwClick();
     });
-    // A pick in the calendar is the user's choice even when it is the date already shown;
-    // setting the picker from the program (today, at start) fills nothing.
-    QCalendarWidget* calendar = m_form.datePicker()->calendarWidget();
+    // Words the user edits are the user's: what was only shown for the cheque is forgotten.
+    connect(m_form.memo("x1"), &FieldMemo::userEdited, this, [this] { m_shown.reset(); });
+    // Every change of the picker's date by the user fills the date field: a pick in the calendar
+    // (even of the date already shown), the arrow keys, the mouse wheel. The program sets it to
+    // today at start with its signals blocked, which fills nothing.
+    QDateEdit* picker = m_form.datePicker();
+    QCalendarWidget* calendar = picker->calendarWidget();
     connect(calendar, &QCalendarWidget::clicked, this, &ChequeEntry::szdChange);
     connect(calendar, &QCalendarWidget::activated, this, &ChequeEntry::szdChange);
+    connect(picker, &QDateEdit::dateChanged, this, &ChequeEntry::szdChange);
+}
+
+bool ChequeEntry::Cheque::operator==(const Cheque& other) const {
+    if (!key.isNull() && !other.key.isNull())
+        return key == other.key;
+    // A new cheque keeps its place when it is saved and gets its key.
+    return row == other.row && (key.isNull() || other.key.isNull());
 }
 
 std::optional<long double> ChequeEntry::parseAmount(const QString& text) {
@@ -60,64 +72,122 @@ std::optional<long double> ChequeEntry::parseAmount(const QString& text) {
         ++begin; // from_chars takes no plus sign
     long double value = 0;
     const auto [end, ec] = std::from_chars(begin, ascii.constData() + ascii.size(), value);
-    if (ec == std::errc::result_out_of_range)
-        return std::numeric_limits<long double>::infinity() * (*begin == '-' ? -1 : 1);
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to tell from zero is zero; too large for a number is no number at all.
+        if (std::strtold(begin, nullptr) == 0.0L)
+            return 0.0L;
+        return std::nullopt;
+    }
     if (ec != std::errc() || end != ascii.constData() + ascii.size())
         return std::nullopt;
     return value;
 }
 
-void ChequeEntry::writeWords(Language language, bool quiet) {
+ChequeEntry::Language ChequeEntry::language() const {
+    return m_form.englishRadio()->isChecked() ? Language::English : Language::Chinese;
+}
+
+std::optional<QString> ChequeEntry::wordsOf(Language language, bool quiet) const {
     const QString amount = m_form.edit("z22")->text();
     if (amount.isEmpty())
-        return;
+        return std::nullopt;
     const std::optional<long double> value = parseAmount(amount);
     if (!value) {
-        if (quiet)
-            return;
-        Prompter::current().showError(QStringLiteral("'%1' is not a valid floating point value").arg(amount));
-        return;
+        if (!quiet)
+            Prompter::current().showError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(amount));
+        return std::nullopt;
     }
-    QString words;
     if (language == Language::English) {
         // An amount beyond the routine's precision: it says so and writes nothing, and the words
         // field shows " ONLY." alone, so that no words of an earlier amount stand beside it.
-        const QString english = AmountToEnglish(1, *value);
-        for (QChar c : english)
+        // The routine reports an amount beyond its precision itself; a stored one is not asked
+        // about again each time its cheque is shown.
+        if (quiet && !(std::fabs(*value) < 1e18L - 0.005L))
+            return std::nullopt;
+        QString words;
+        for (QChar c : AmountToEnglish(1, *value))
             words += (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ? QChar(c.unicode() - 32) : c;
-        words += QStringLiteral(" ONLY.");
-    } else {
-        words = AmountToChinese(double(*value));
-        if (words.isEmpty()) {
-            if (quiet)
-                return;
+        return words + QStringLiteral(" ONLY.");
+    }
+    const QString words = AmountToChinese(double(*value));
+    if (words.isEmpty()) {
+        if (!quiet)
             Prompter::current().ask({AppTitle::application(), QStringLiteral("输入数字超出精度，不能转换！"),
                                      Prompter::Icon::Warning, Prompter::Buttons::Ok});
-            return;
-        }
+        return std::nullopt;
     }
-    m_form.memo("x1")->setPlainText(words);
+    return words;
+}
+
+void ChequeEntry::writeUsersWords(Language language) {
+    if (const std::optional<QString> words = wordsOf(language, false)) {
+        m_shown.reset();
+        m_form.memo("x1")->setPlainText(*words);
+    }
+}
+
+void ChequeEntry::showWords(const QString& words) {
+    m_shown = ShownWords{storedWords(), words};
+    FieldMemo* x1 = m_form.memo("x1");
+    if (x1->toPlainText() != words)
+        m_source->showUnstored([&] { x1->setPlainText(words); });
+}
+
+QString ChequeEntry::storedWords() const {
+    const QVariant v = m_set->value(QStringLiteral("x1"));
+    return v.isNull() ? QString() : v.toString();
+}
+
+ChequeEntry::Cheque ChequeEntry::currentCheque() const {
+    if (!m_set->isOpen() || m_set->currentRow() < 0)
+        return {};
+    return {m_set->value(QStringLiteral("编号")), m_set->currentRow()};
 }
 
 void ChequeEntry::z22Change() {
+    // The amount a row brings with it is not typed: what it means for the words is decided once
+    // the controls show the whole row.
     if (m_source->isRefreshing())
-        m_ranInRefresh = true;
-    writeWords(m_form.englishRadio()->isChecked() ? Language::English : Language::Chinese);
+        return;
+    writeUsersWords(language());
 }
 
 void ChequeEntry::afterRefresh() {
-    // Quiet: a stored amount that is not a number was reported when its text was shown.
-    if (!m_ranInRefresh)
-        writeWords(m_form.englishRadio()->isChecked() ? Language::English : Language::Chinese, true);
-    m_ranInRefresh = false;
+    const Cheque now = currentCheque();
+    const bool another = !(now == m_cheque);
+    m_cheque = now;
+    if (another) {
+        m_shown.reset();
+        // Quiet: a stored amount that is no number is the cheque's, not a keystroke to answer.
+        if (const std::optional<QString> words = wordsOf(language(), true))
+            showWords(*words);
+        return;
+    }
+    if (!m_shown)
+        return;
+    if (storedWords() != m_shown->stored) {
+        m_shown.reset(); // the row's words changed since: they are what stands
+        return;
+    }
+    showWords(m_shown->words);
+}
+
+void ChequeEntry::languageChosen(Language language) {
+    if (m_form.edit("z22")->text().isEmpty())
+        return;
+    // Choosing a language is the user's change of the words: they go into the row being edited.
+    if (m_set->isOpen())
+        m_set->Edit();
+    writeUsersWords(language);
 }
 
 void ChequeEntry::ywClick() {
-    writeWords(Language::English);
+    languageChosen(Language::English);
 }
 
 void ChequeEntry::zwClick() {
-    writeWords(Language::Chinese);
+    languageChosen(Language::Chinese);
 }
 
 void ChequeEntry::szdChange(const QDate& picked) {

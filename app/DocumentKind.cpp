@@ -13,6 +13,7 @@
 #include "RecordSet.h"
 #include "TemplateStore.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,6 +41,11 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     // Assigning a different template name loads the template; the same name changes nothing.
     connect(m_form->templateNameEdit(), &QLineEdit::textChanged, this, &DocumentKind::knameChange);
     connect(m_form->printButton(), &QPushButton::clicked, this, &DocumentKind::printClick);
+    // Keyboard focus coming into the form tab from outside it assigns the template name again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now && m_form->isAncestorOf(now) && !(old && m_form->isAncestorOf(old)))
+            m_templates.formTabEntered(*m_form);
+    });
 }
 
 void DocumentKind::assignTemplateName() {

@@ -22,6 +22,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -30,8 +31,6 @@
 #include <QUrl>
 
 namespace {
-const char* kContact = "客服热线：400-800-6688";
-
 // The start-up runs from the program's entry, before the event loop, where the application
 // object cannot catch a failure: a handler that fails there (a database that could not be opened)
 // shows the standard error box here, is abandoned, and the start goes on.
@@ -46,7 +45,7 @@ template <typename Handler> void runReportingErrors(Handler&& handler) {
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(AppTitle::mainWindow() + QStringLiteral("  ") + QString::fromUtf8(kContact));
+    setWindowTitle(AppTitle::mainWindow() + QStringLiteral("  ") + AppTitle::contact());
     setFont(Fonts::pixelFont(QStringLiteral("宋体"), 15));
 
     openDatabase();
@@ -64,7 +63,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("RzStatusBar1"));
     auto* maker = new QLabel(
-        QStringLiteral("<a href=\"#\">澜捷软件</a>　　技术支持：") + QString::fromUtf8(kContact), status);
+        QStringLiteral("<a href=\"#\">%1</a>　　%2").arg(AppTitle::maker(), AppTitle::contact()), status);
     maker->setTextFormat(Qt::RichText);
     status->addWidget(maker);
     setStatusBar(status);
@@ -115,7 +114,7 @@ void TForm1::buildToolbar() {
             &QWidget::close);
 
     m_toolbar->addSeparator();
-    auto* contact = new QLabel(QStringLiteral("澜捷软件\n") + QString::fromUtf8(kContact), m_toolbar);
+    auto* contact = new QLabel(AppTitle::maker() + QLatin1Char('\n') + AppTitle::contact(), m_toolbar);
     contact->setObjectName(QStringLiteral("contact"));
     contact->setContentsMargins(12, 0, 24, 0);
     m_toolbar->addWidget(contact);
@@ -168,8 +167,11 @@ bool TForm1::firstShow() {
         return false;
     }
     runReportingErrors([this] {
-        if (QDateEdit* szd = kind(4)->form()->datePicker())
+        // Today is where the picker starts; the date field stays as the cheque has it.
+        if (QDateEdit* szd = kind(4)->form()->datePicker()) {
+            const QSignalBlocker quiet(szd);
             szd->setDate(QDate::currentDate());
+        }
         for (DocumentKind* kind : m_kinds)
             kind->assignTemplateName();
     });

@@ -11,4 +11,13 @@ inline QString application() {
 inline QString mainWindow() {
     return QStringLiteral("澜捷进出口单据打印软件V3专业版");
 }
+// The maker's short name and how to reach support, shown in the main window's caption, toolbar
+// and status bar and in the login's status bar. An address under the reserved example domain
+// and the help document: nothing that could be somebody else's telephone line or mailbox.
+inline QString maker() {
+    return QStringLiteral("澜捷软件");
+}
+inline QString contact() {
+    return QStringLiteral("技术支持：support@example.com，详见帮助");
+}
 } // namespace AppTitle

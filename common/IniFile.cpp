@@ -36,16 +36,20 @@ IniFile::IniFile(const QString& path) : m_path(path) {
         m_readError = f.errorString();
         return;
     }
-    QStringList lines = Gbk::decode(bytes).split(QLatin1Char('\n'));
+    // Split as bytes: a line the program does not rewrite is written back as the very bytes it
+    // was read as, even where they are no GBK (a UTF-8 comment, a foreign program's bytes).
+    // '\n' and '\r' never occur inside a GBK character.
+    QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the line end of the last line
     m_lines.reserve(lines.size());
-    for (QString& text : lines) {
-        if (text.endsWith(QLatin1Char('\r')))
-            text.chop(1);
+    for (QByteArray& raw : lines) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
         Line line;
-        line.isHeader = headerName(text, &line.section);
-        line.text = std::move(text);
+        line.text = Gbk::decode(raw);
+        line.isHeader = headerName(line.text, &line.section);
+        line.raw = std::move(raw);
         m_lines.append(std::move(line));
     }
 }
@@ -110,14 +114,15 @@ int IniFile::readInteger(const QString& section, const QString& key, int def) co
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     int h = findSection(section);
     if (h < 0) {
-        m_lines.append({QLatin1Char('[') + section + QLatin1Char(']'), section, true});
+        m_lines.append({QLatin1Char('[') + section + QLatin1Char(']'), section, true, std::nullopt});
         h = m_lines.size() - 1;
     }
     const int k = findKey(h, key);
     if (k >= 0) {
         // Keep the key as the file spells it; the line becomes key=value, without blanks.
-        QString& text = m_lines[k].text;
-        text = text.left(text.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
+        Line& line = m_lines[k];
+        line.text = line.text.left(line.text.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
+        line.raw.reset();
         return;
     }
     // After the last key of the section, so that blank lines and comments that separate it
@@ -127,7 +132,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     for (int i = h + 1; i < end; ++i)
         if (m_lines[i].text.contains(QLatin1Char('=')))
             at = i + 1;
-    m_lines.insert(at, {key + QLatin1Char('=') + value, QString(), false});
+    m_lines.insert(at, {key + QLatin1Char('=') + value, QString(), false, std::nullopt});
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -135,12 +140,12 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 }
 
 QByteArray IniFile::toBytes() const {
-    QString text;
+    QByteArray bytes;
     for (const Line& line : m_lines) {
-        text += line.text;
-        text += QLatin1String("\r\n");
+        bytes += line.raw ? *line.raw : Gbk::encode(line.text);
+        bytes += "\r\n";
     }
-    return Gbk::encode(text);
+    return bytes;
 }
 
 void IniFile::save() const {

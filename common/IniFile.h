@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 // An INI text file as the layout files are kept: GBK on disk, CR LF or LF accepted when read,
-// CR LF when written. Section and key names are compared without regard to case; the first of
+// CR LF when written. A line the program does not rewrite keeps the bytes it was read as, GBK or
+// not. Section and key names are compared without regard to case; the first of
 // two equal sections or keys is the one that counts. Writing changes only the value of the key
 // written (or adds it at the end of its section, or adds its section at the end of the file), so
 // everything else a user or another program put into the file stays as it was: comments, blank
@@ -46,6 +48,8 @@ private:
         QString text;
         QString section; // the section name when this line is a header, else empty
         bool isHeader = false;
+        // The bytes the line was read as, while the program has not rewritten it.
+        std::optional<QByteArray> raw;
     };
     int findSection(const QString& section) const; // header line index or -1
     // Index of the key line inside the section starting at header `h`, or -1.

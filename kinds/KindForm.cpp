@@ -7,6 +7,7 @@
 #include "FieldMemo.h"
 #include "Fonts.h"
 #include "TemplatePicture.h"
+#include "ToolPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -113,10 +114,8 @@ QLineEdit* KindForm::hiddenEdit(const QString& name) const {
 // next to it), then the record buttons, then the picture path with its browse button.
 void KindForm::buildToolPanel() {
     const bool cheque = m_def.number == 4;
-    auto* panel = new QFrame(this);
+    auto* panel = new ToolPanel(this);
     panel->setObjectName(m_def.toolPanel);
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setFixedHeight(64);
     static_cast<QVBoxLayout*>(layout())->addWidget(panel);
 
     const int row1 = 8, row2 = 37, editH = 23, gap = 4;
@@ -153,7 +152,7 @@ void KindForm::buildToolPanel() {
     }
     right = std::max(right, x);
 
-    const int buttonW = 84, buttonH = 30, buttonY = (64 - buttonH) / 2 - 1;
+    const int buttonW = 84, buttonH = 30, buttonY = (ToolPanel::kRowHeight - buttonH) / 2 - 1;
     x = right + 20;
     auto button = [&](const QString& name, const QString& caption) {
         QPushButton* b = addPushButton(panel, name, caption, QRect(x, buttonY, buttonW, buttonH));
@@ -170,14 +169,12 @@ void KindForm::buildToolPanel() {
     }
     m_print = button(m_def.printButton, QStringLiteral("打印&P"));
 
-    x += 14;
-    const int pathY = (64 - editH) / 2 - 1;
-    QLabel* pathLabel = addLabel(panel, QStringLiteral("更换单据图片："), x, pathY + 4);
+    // The picture path takes the width that is left; the panel places it.
+    QLabel* pathLabel = addLabel(panel, QStringLiteral("更换单据图片："), 0, 0);
     pathLabel->setObjectName(m_def.picturePathEdit + "Label");
-    x += pathLabel->width() + gap;
-    m_djtp = addLineEdit(panel, m_def.picturePathEdit, QRect(x, pathY, 260, editH));
-    x += 260 + 2;
-    m_tpbtn = addPushButton(panel, m_def.pictureButton, QStringLiteral("…"), QRect(x, pathY, 30, editH));
+    m_djtp = addLineEdit(panel, m_def.picturePathEdit, QRect(0, 0, 260, editH));
+    m_tpbtn = addPushButton(panel, m_def.pictureButton, QStringLiteral("…"), QRect(0, 0, 30, editH));
+    panel->setPictureGroup(pathLabel, m_djtp, m_tpbtn, x + 14);
 
     m_kname = addLineEdit(panel, m_def.templateNameEdit, QRect(0, 0, 80, editH));
     m_kname->hide();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <cmath>
+#include <limits>
 
 using Catalogue::ControlKind;
 
@@ -47,6 +48,15 @@ int pointsOf(const QFont& f) {
 constexpr int chequeEditPx = 13;
 constexpr int windowPx = 15;
 
+// A size in the file that cannot be used (no integer, 0 or less, too large) leaves the control's
+// height as it was. It is not replaced by that height on the next save unless the user has given
+// the control another font since: the control carries the font it had after loading here.
+const char* kSizeKeptFor = "layoutSizeKeptFor";
+
+bool sizeFits(int points) {
+    return points > 0 && points * 96.0 / 72.0 <= double(std::numeric_limits<int>::max());
+}
+
 void ensureFolder() {
     QDir().mkpath(LayoutFile::folder());
 }
@@ -82,21 +92,27 @@ void LayoutFile::LoadLayout(KindForm& form) {
         const QString name = ini.readString(section, kName, QStringLiteral("宋体"));
         if (!name.isEmpty())
             f.setFamily(name);
-        const int px = Fonts::pointsToPixels(ini.readInteger(section, kSize, 12));
-        if (px > 0) // a size of 0 or less keeps the height the control has
-            f.setPixelSize(px);
+        // A size that is no integer reads as 12 points, as a missing one does.
+        const int points = ini.readInteger(section, kSize, 12);
+        if (sizeFits(points))
+            f.setPixelSize(Fonts::pointsToPixels(points));
+        const std::optional<QString> size = ini.value(section, kSize);
+        const std::optional<int> written = size ? IniFile::parseInteger(*size) : std::nullopt;
+        const bool usable = !size || (written && sizeFits(*written));
         w->setFont(f);
+        w->setProperty(kSizeKeptFor, usable ? QVariant() : QVariant(w->font()));
     }
 }
 
 void LayoutFile::writeSection(IniFile& ini, const QString& section, ControlKind kind, QPoint pos,
-                              const QString& fontName, int pointSize) {
+                              const QString& fontName, std::optional<int> pointSize) {
     ini.writeInteger(section, kLeft, pos.x());
     ini.writeInteger(section, kTop, pos.y());
     if (!hasFont(kind))
         return;
     ini.writeString(section, kName, fontName);
-    ini.writeInteger(section, kSize, pointSize);
+    if (pointSize)
+        ini.writeInteger(section, kSize, *pointSize);
 }
 
 void LayoutFile::SaveLayout(KindForm& form) {
@@ -109,7 +125,10 @@ void LayoutFile::SaveLayout(KindForm& form) {
         if (!w || !fd)
             continue;
         const QFont f = w->font();
-        writeSection(ini, section, fd->kind, w->pos(), f.family(), pointsOf(f));
+        const QVariant kept = w->property(kSizeKeptFor);
+        const bool keepSize = kept.isValid() && kept.value<QFont>() == f;
+        writeSection(ini, section, fd->kind, w->pos(), f.family(),
+                     keepSize ? std::nullopt : std::optional<int>(pointsOf(f)));
     }
     ini.save();
 }

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <optional>
 
 class IniFile;
 class KindForm;
@@ -29,9 +30,10 @@ QString filePath(const QString& templateName);
 QString folder();
 
 // Writes one section in the order left, top, name, size (name and size only for edits and
-// memos). Shared by SaveLayout and the program that writes the initial layout files.
+// memos; no size when `pointSize` is empty, which keeps the file's). Shared by SaveLayout and the
+// program that writes the initial layout files.
 void writeSection(IniFile& ini, const QString& section, Catalogue::ControlKind kind, QPoint pos,
-                  const QString& fontName, int pointSize);
+                  const QString& fontName, std::optional<int> pointSize);
 
 // The layout file a new installation starts with for `kind`: every field control at its built-in
 // position with its built-in font ("宋体", 13 pixels = 10 points for the cheque edits, 15 pixels

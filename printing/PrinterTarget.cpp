@@ -33,9 +33,35 @@ std::unique_ptr<PrinterTarget> PrinterTarget::pdfFile(const QString& path) {
     return target;
 }
 
-PrinterTarget::PrinterTarget(const QPrinterInfo& info) : m_printer(info, QPrinter::HighResolution) {}
+// The painter works on the whole sheet, and the device origin is placed at the corner of the
+// printer's own printable area by hand (hardwareMargins): Qt's page rectangle is not that area,
+// since with a queue that declares no unprintable margins Qt keeps a default margin of 10 pt
+// (which moved every text 3.5 mm right of its place), and on a landscape page it keeps the
+// margins of the upright sheet.
+PrinterTarget::PrinterTarget(const QPrinterInfo& info) : m_printer(info, QPrinter::HighResolution) {
+    m_printer.setFullPage(true);
+}
 
-PrinterTarget::PrinterTarget() : m_printer(QPrinter::HighResolution) {}
+PrinterTarget::PrinterTarget() : m_printer(QPrinter::HighResolution) {
+    m_printer.setFullPage(true);
+}
+
+QMargins PrinterTarget::hardwareMargins() const {
+    // A PDF file has no unprintable margins.
+    if (m_printer.outputFormat() == QPrinter::PdfFormat)
+        return {};
+    // The queue's imageable area is given for the upright sheet; on a landscape page the sheet is
+    // turned a quarter counter-clockwise, so its bottom margin is the page's left one.
+    QPageLayout upright = m_printer.pageLayout();
+    upright.setOrientation(QPageLayout::Portrait);
+    upright.setUnits(QPageLayout::Point);
+    QMarginsF m = upright.minimumMargins();
+    if (m_printer.pageLayout().orientation() == QPageLayout::Landscape)
+        m = QMarginsF(m.bottom(), m.left(), m.top(), m.right());
+    const double perPoint = m_printer.resolution() / 72.0;
+    return QMargins(qRound(m.left() * perPoint), qRound(m.top() * perPoint), qRound(m.right() * perPoint),
+                    qRound(m.bottom() * perPoint));
+}
 
 PrinterTarget::~PrinterTarget() = default;
 
@@ -48,8 +74,7 @@ int PrinterTarget::logPixelsY() const {
 }
 
 int PrinterTarget::physicalOffsetY() const {
-    return qRound(m_printer.pageRect(QPrinter::DevicePixel).top() -
-                  m_printer.paperRect(QPrinter::DevicePixel).top());
+    return hardwareMargins().top();
 }
 
 void PrinterTarget::setOrientation(QPageLayout::Orientation orientation) {
@@ -90,8 +115,10 @@ void PrinterTarget::endDocument() {
             throw AppError(QStringLiteral("Cannot create file \"%1\".").arg(m_printer.outputFileName()));
         throw AppError(noPrinter());
     }
-    // The painter's origin is the printable area's top-left corner; QPainter places text by its
+    // Device (0, 0) is the printable area's top-left corner; QPainter places text by its
     // baseline, so the font's ascent is added to put the text's top at the given point.
+    const QMargins margins = hardwareMargins();
+    painter.translate(margins.left(), margins.top());
     QFont current;
     int ascent = 0;
     bool first = true;

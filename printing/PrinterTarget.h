@@ -3,6 +3,7 @@
 #include "PrintTarget.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QPrinter>
 #include <QVector>
 #include <memory>
@@ -39,6 +40,9 @@ public:
 private:
     explicit PrinterTarget(const QPrinterInfo& info);
     PrinterTarget();
+    // The unprintable margins of the sheet as it lies for the current orientation, in device
+    // units: where the printer's printable area begins.
+    QMargins hardwareMargins() const;
 
     struct Text {
         QFont font;

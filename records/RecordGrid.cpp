@@ -4,6 +4,7 @@
 #include "RecordGridDelegate.h"
 #include "RecordSet.h"
 #include "RecordTableModel.h"
+#include "RowIndicator.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -13,7 +14,6 @@
 
 namespace {
 constexpr int ColumnWidth = 100;
-constexpr int IndicatorWidth = 16;
 constexpr int BorderGrip = 3; // pixels either side of a column border that start a resize
 } // namespace
 
@@ -39,7 +39,7 @@ RecordGrid::RecordGrid(const QString& name, RecordSet* set, const QString& table
     QHeaderView* v = verticalHeader();
     v->setSectionResizeMode(QHeaderView::Fixed);
     v->setDefaultSectionSize(fontMetrics().lineSpacing() * 2 + 4);
-    v->setFixedWidth(IndicatorWidth);
+    v->setFixedWidth(RowIndicator::kWidth);
     v->setSectionsClickable(false);
     v->setHighlightSections(false);
 

@@ -2,6 +2,7 @@
 
 #include "FieldValue.h"
 #include "RecordSet.h"
+#include "RowIndicator.h"
 
 namespace {
 // Counts the model as following the set for the length of one change.
@@ -190,15 +191,7 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
     }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole || section != m_set->currentRow())
+    if (role != Qt::DisplayRole)
         return {};
-    switch (m_set->state()) {
-    case RecordSet::State::Browse:
-        return QStringLiteral("▶");
-    case RecordSet::State::Edit:
-        return QStringLiteral("I");
-    case RecordSet::State::Insert:
-        return QStringLiteral("*");
-    }
-    return {};
+    return RowIndicator::text(*m_set, section);
 }

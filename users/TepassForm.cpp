@@ -4,6 +4,7 @@
 #include "FieldEdit.h"
 #include "Prompter.h"
 #include "RecordSet.h"
+#include "RowIndicator.h"
 #include "UserGridModel.h"
 
 #include <QFrame>
@@ -75,7 +76,7 @@ TepassForm::TepassForm(RecordSet* userqry, QWidget* parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->verticalHeader()->setFixedWidth(14); // a slim row indicator, as data grids have
+    m_grid->verticalHeader()->setFixedWidth(RowIndicator::kWidth);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->setColumnWidth(0, 120);
     m_grid->setColumnWidth(1, 100);

@@ -1,5 +1,6 @@
 #include "TloginForm.h"
 
+#include "AppTitle.h"
 #include "LoginArtwork.h"
 #include "Prompter.h"
 #include "RecordSet.h"
@@ -121,8 +122,8 @@ TloginForm::TloginForm(RecordSet* userqry, QWidget* parent) : QDialog(parent), m
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     m_status->setSizeGripEnabled(false);
-    m_status->addWidget(new QLabel(QStringLiteral("澜捷软件"), m_status));
-    m_status->addWidget(new QLabel(QStringLiteral("客服热线：400-800-6688"), m_status));
+    m_status->addWidget(new QLabel(AppTitle::maker(), m_status));
+    m_status->addWidget(new QLabel(AppTitle::contact(), m_status));
     m_status->addWidget(new QLabel(QStringLiteral("用户ID请选择，初始密码为空!"), m_status), 1);
 
     auto* root = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "UserGridModel.h"
 
 #include "RecordSet.h"
+#include "RowIndicator.h"
 
 UserGridModel::UserGridModel(RecordSet* set, QObject* parent)
     : QAbstractTableModel(parent), m_set(set), m_columns{QStringLiteral("用户"), QStringLiteral("职务")} {
@@ -10,6 +11,13 @@ UserGridModel::UserGridModel(RecordSet* set, QObject* parent)
     connect(m_set, &RecordSet::closed, this, &UserGridModel::reset);
     connect(m_set, &RecordSet::rowInserted, this, &UserGridModel::reset);
     connect(m_set, &RecordSet::rowRemoved, this, &UserGridModel::reset);
+    // The indicator follows the current row and its state.
+    auto indicator = [this] {
+        if (rowCount() > 0)
+            emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    };
+    connect(m_set, &RecordSet::currentRowChanged, this, indicator);
+    connect(m_set, &RecordSet::stateChanged, this, indicator);
     connect(m_set, &RecordSet::valueChanged, this, [this](int row, int) {
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -36,8 +44,14 @@ QVariant UserGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant UserGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
-        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical) {
+        // The slim row indicator of every grid of the program, no row numbers.
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return role == Qt::DisplayRole ? QVariant(RowIndicator::text(*m_set, section)) : QVariant();
+    }
+    if (section < 0 || section >= m_columns.size())
+        return {};
     if (role == Qt::DisplayRole)
         return m_columns.at(section);
     if (role == Qt::TextAlignmentRole)

@@ -8,11 +8,15 @@
 #include "RecordSet.h"
 #include "TForm1.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -179,12 +183,130 @@ TEST_F(ChequeEntryTest, PickedDateFillsTheDateFieldOfANewCheque) {
               QLocale().toString(picked, QLocale::ShortFormat));
 }
 
+// Words edited by hand are the cheque's once saved: a save shows them as stored, they are what
+// prints, and a later change of another field keeps them.
+TEST_F(ChequeEntryTest, WordsEditedByHandSurviveTheSaveAndLaterEdits) {
+    typeAmount(QStringLiteral("2.11"));
+    ASSERT_EQ(words->toPlainText(), QStringLiteral("TWO AND CENTS ELEVEN ONLY."));
+    words->setFocus();
+    words->moveCursor(QTextCursor::End);
+    QTest::keyClicks(words, QStringLiteral(" DOLLARS"));
+    const QString byHand = QStringLiteral("TWO AND CENTS ELEVEN ONLY. DOLLARS");
+    ASSERT_EQ(words->toPlainText(), byHand);
+
+    QTest::mouseClick(cheque->saveButton(), Qt::LeftButton);
+    const qint64 id = jk4qry->value(QStringLiteral("编号")).toLongLong();
+    EXPECT_EQ(stored("jk4", id, "x1").toString(), byHand);
+    EXPECT_EQ(words->toPlainText(), byHand);
+
+    // Another field changed and saved: the words stay as the user left them.
+    FieldEdit* payee = cheque->edit("z1");
+    payee->setFocus();
+    QTest::keyClicks(payee, QStringLiteral("ACME"));
+    EXPECT_EQ(words->toPlainText(), byHand);
+    QTest::mouseClick(cheque->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(stored("jk4", id, "z1").toString(), QStringLiteral("ACME"));
+    EXPECT_EQ(stored("jk4", id, "x1").toString(), byHand);
+    EXPECT_EQ(words->toPlainText(), byHand);
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+// A cheque saved with Chinese words is shown at the next start in the language the program
+// starts with, but looking at it changes nothing: closing asks nothing, and moving about or
+// saving other fields does not write the recomputed words.
+TEST_F(ChequeEntryTest, ViewingAStoredChequeChangesNothing) {
+    const qint64 first = insertRow("jk4", {{"z22", "3"}, {"x1", "叁圆整"}});
+    const qint64 second = insertRow("jk4", {{"z22", "2.11"}, {"x1", "贰圆壹角壹分"}});
+    window.reset(); // the next start of the program
+    start();
+    showTab(QStringLiteral("支票打印"));
+    cheque = form(4);
+    words = cheque->memo("x1");
+    jk4qry = window->kind(4)->query();
+    ASSERT_EQ(jk4qry->rowCount(), 2);
+
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("THREE ONLY."));
+    EXPECT_FALSE(jk4qry->isModified());
+    jk4qry->setCurrentRow(1);
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("TWO AND CENTS ELEVEN ONLY."));
+    jk4qry->setCurrentRow(0);
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("THREE ONLY."));
+
+    // A search typed: the list is read again, nothing is written.
+    QLineEdit* search = cheque->searchEdit();
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("3"));
+    QTest::keyClick(search, Qt::Key_Backspace);
+    EXPECT_EQ(stored("jk4", first, "x1").toString(), QStringLiteral("叁圆整"));
+    EXPECT_EQ(stored("jk4", second, "x1").toString(), QStringLiteral("贰圆壹角壹分"));
+
+    // Another field of the cheque typed and saved: its words as stored stay in the store.
+    jk4qry->locate(QStringLiteral("编号"), first);
+    FieldEdit* payee = cheque->edit("z1");
+    payee->setFocus();
+    QTest::keyClicks(payee, QStringLiteral("ACME"));
+    QTest::mouseClick(cheque->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(stored("jk4", first, "z1").toString(), QStringLiteral("ACME"));
+    EXPECT_EQ(stored("jk4", first, "x1").toString(), QStringLiteral("叁圆整"));
+
+    // Nothing typed since: closing asks no question and writes nothing.
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(stored("jk4", first, "x1").toString(), QStringLiteral("叁圆整"));
+    EXPECT_EQ(stored("jk4", second, "x1").toString(), QStringLiteral("贰圆壹角壹分"));
+}
+
+// Choosing the other language is the user's change of the words: they are written into the
+// cheque and saved with it.
+TEST_F(ChequeEntryTest, ChosenLanguageIsSavedWithTheCheque) {
+    const qint64 id = insertRow("jk4", {{"z22", "3"}, {"x1", "叁圆整"}});
+    jk4qry->close();
+    jk4qry->open();
+    jk4qry->locate(QStringLiteral("编号"), id);
+    ASSERT_EQ(words->toPlainText(), QStringLiteral("THREE ONLY."));
+    choose(cheque->chineseRadio());
+    choose(cheque->englishRadio());
+    EXPECT_TRUE(jk4qry->isModified());
+    QTest::mouseClick(cheque->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(stored("jk4", id, "x1").toString(), QStringLiteral("THREE ONLY."));
+}
+
+TEST_F(ChequeEntryTest, EveryChangeOfTheDateByTheUserFillsTheDateField) {
+    QDateEdit* szd = cheque->datePicker();
+    FieldEdit* date = cheque->edit("z18");
+    ASSERT_EQ(date->text(), QString());
+    const QDate today(2026, 3, 10); // mid-month, so that a day up and down stays in the month
+    {
+        const QSignalBlocker quiet(szd); // as the program sets the picker, filling nothing
+        szd->setDate(today);
+    }
+    ASSERT_EQ(date->text(), QString());
+
+    szd->setFocus();
+    szd->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(szd, Qt::Key_Up);
+    EXPECT_EQ(szd->date(), today.addDays(1));
+    EXPECT_EQ(date->text(), QLocale().toString(today.addDays(1), QLocale::ShortFormat));
+
+    szd->setFocus();
+    szd->setCurrentSection(QDateTimeEdit::DaySection);
+    QWheelEvent wheel(QPointF(5, 5), szd->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(szd, &wheel);
+    EXPECT_EQ(szd->date(), today);
+    EXPECT_EQ(date->text(), QLocale().toString(today, QLocale::ShortFormat));
+    EXPECT_EQ(jk4qry->value(QStringLiteral("z18")).toString(), date->text());
+}
+
 TEST(ChequeAmountText, ParsesAsTheLocaleWritesNumbers) {
     EXPECT_EQ(ChequeEntry::parseAmount(" 12.5 "), 12.5L);
     EXPECT_EQ(ChequeEntry::parseAmount("+3"), 3.0L);
     EXPECT_EQ(ChequeEntry::parseAmount(".5"), 0.5L);
     EXPECT_EQ(ChequeEntry::parseAmount("1E3"), 1000.0L);
-    for (const char* bad : {"", "-", "1.2.3", "1,000", "12a", "0x10", "inf", "nan", "1 2"})
+    // Too small to tell from zero is zero; too large for a number is not a number.
+    EXPECT_EQ(ChequeEntry::parseAmount("1e-5000"), 0.0L);
+    for (const char* bad :
+         {"", "-", "1.2.3", "1,000", "12a", "0x10", "inf", "nan", "1 2", "1e5000", "-1e5000"})
         EXPECT_FALSE(ChequeEntry::parseAmount(QString::fromLatin1(bad)).has_value()) << bad;
 }
 

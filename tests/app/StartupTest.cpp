@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "AppError.h"
+#include "AppTitle.h"
 #include "DocumentKind.h"
 #include "FieldEdit.h"
 #include "KindForm.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -106,6 +108,40 @@ TEST_F(MainWindowTest, FrameHoldsTheToolbarTheSevenTabsAndTheStatusBar) {
     EXPECT_EQ(pgc->currentIndex(), 0);
     ASSERT_NE(window->statusBar(), nullptr);
     EXPECT_EQ(window->statusBar()->objectName(), "RzStatusBar1");
+}
+
+// The support details in the caption, the toolbar, the status bar and the login's status bar
+// are the program's own, and none of them is a telephone number that could be a stranger's.
+TEST_F(MainWindowTest, SupportDetailsNameNoTelephoneNumber) {
+    start();
+    QStringList texts{window->windowTitle()};
+    for (QLabel* l : window->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(window->windowTitle().contains(AppTitle::contact()));
+    EXPECT_TRUE(window->findChild<QToolBar*>("RzToolbar1")
+                    ->findChild<QLabel*>("contact")
+                    ->text()
+                    .contains(AppTitle::contact()));
+    bool inStatusBar = false;
+    for (QLabel* l : window->statusBar()->findChildren<QLabel*>())
+        inStatusBar = inStatusBar || l->text().contains(AppTitle::contact());
+    EXPECT_TRUE(inStatusBar);
+    // Seven digits or more, however grouped, would be somebody's line.
+    static const QRegularExpression phone(QStringLiteral("\\d[\\d\\s-]{5,}\\d"));
+    for (const QString& t : texts)
+        EXPECT_FALSE(phone.match(t).hasMatch()) << t.toStdString();
+}
+
+// Keyboard focus coming into a form tab assigns its template name again.
+TEST_F(MainWindowTest, FocusEnteringAFormTabAssignsItsTemplateName) {
+    start();
+    showTab(QStringLiteral("进口准照"));
+    KindForm* permit = form(2);
+    QLineEdit* kname = permit->templateNameEdit();
+    window->findChild<QToolBar*>("RzToolbar1")->setFocus();
+    kname->setText(QStringLiteral("别的模板"));
+    permit->hxEdit()->setFocus();
+    EXPECT_EQ(kname->text(), QStringLiteral("进口单2"));
 }
 
 TEST_F(MainWindowTest, LeavingTheLoginLeavesTheWindowUnused) {

@@ -539,6 +539,33 @@ TEST(KindForm, ToolPanelControlsAndCaptions) {
     }
 }
 
+// On a 1024-pixel screen as on a wide one, every control of a tool panel lies inside the panel,
+// in the order of its captions, and the picture path keeps a usable width.
+TEST(KindForm, ToolPanelStaysReachableOnSmallAndWideScreens) {
+    for (int width : {1000, 1900}) {
+        for (const KindDef& k : Catalogue::kinds()) {
+            SCOPED_TRACE(k.templateName.toStdString() + " at " + std::to_string(width));
+            KindForm form(k);
+            form.resize(width, 700);
+            form.show();
+            auto* panel = form.findChild<QFrame*>(k.toolPanel);
+            ASSERT_NE(panel, nullptr);
+            ASSERT_EQ(panel->width(), width);
+            for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    EXPECT_TRUE(panel->rect().contains(w->geometry()))
+                        << w->objectName().toStdString() << " at " << w->geometry().x() << "+"
+                        << w->geometry().width();
+            QLineEdit* path = form.picturePathEdit();
+            EXPECT_GE(path->width(), 160);
+            EXPECT_LT(path->geometry().right(), form.pictureButton()->x());
+            // Read left to right, then top to bottom: the path comes after the print button.
+            const QRect print = form.printButton()->geometry();
+            EXPECT_TRUE(path->x() > print.right() || path->y() > print.bottom());
+        }
+    }
+}
+
 TEST(KindForm, ChequeExtrasAndSearchBar) {
     KindForm form(Catalogue::kind(4));
     form.resize(1200, 800);

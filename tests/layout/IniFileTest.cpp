@@ -55,6 +55,27 @@ TEST(IniFile, WritesInPlaceAndKeepsEverythingElse) {
     EXPECT_EQ(again.readInteger("other", "x", 0), 1);
 }
 
+// Lines the program does not rewrite go back as the bytes they were: a UTF-8 comment, a byte
+// that is no GBK in a foreign section, GBK text; only the rewritten key line is encoded anew.
+TEST(IniFile, LinesNotRewrittenKeepTheirBytes) {
+    TempInstall inst;
+    const QByteArray before = QByteArray("; \xe4\xb8\xad utf-8\r\n"
+                                         "[foreign]\r\n"
+                                         "k=\x81\r\n"
+                                         "bad=\xff\xfe\x80\r\n") +
+                              Gbk::encode(QString::fromUtf8("名=宋体\r\n")) +
+                              QByteArray("[e1]\r\n"
+                                         "left=1\r\n"
+                                         "; \xe4\xb8\xad again\r\n");
+    inst.write("a.ini", before);
+    IniFile ini(inst.file("a.ini"));
+    ini.writeInteger("e1", "left", 25);
+    ini.save();
+    QByteArray after = before;
+    after.replace("left=1", "left=25");
+    EXPECT_EQ(inst.read("a.ini").toHex(' '), after.toHex(' '));
+}
+
 TEST(IniFile, FirstOfTwoEqualSectionsOrKeysCounts) {
     TempInstall inst;
     inst.write("a.ini", "[s]\r\nk=1\r\nK=2\r\n[S]\r\nk=3\r\n");

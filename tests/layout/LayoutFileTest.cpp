@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "Fonts.h"
 #include "Gbk.h"
+#include "IniFile.h"
 #include "KindForm.h"
 #include "TempInstall.h"
 
@@ -86,6 +87,46 @@ TEST(LayoutFile, ValuesAsRead) {
         // The first section of the kind without a file section: 200, 50.
         EXPECT_EQ(decl.f("m1")->pos(), QPoint(200, 50));
     }
+}
+
+// A size the program cannot use leaves the control's height (or reads as 12 points when it is no
+// integer at all) and stays in the file through later saves, until the user gives that control
+// another font.
+TEST(LayoutFile, UnusableSizeStaysInTheFileUntilTheFontIsChanged) {
+    struct Case {
+        const char* section;
+        const char* size;
+        int pixels; // the control's height after loading
+    };
+    const Case cases[] = {{"e5", "0", 15},
+                          {"e6", "-4", 15},
+                          {"e7", "99999999999", 16},
+                          {"e8", "2000000000", 15},
+                          {"e9", "abc", 16}};
+    TempInstall inst;
+    QByteArray file;
+    for (const Case& c : cases)
+        file += QByteArray("[") + c.section + "]\r\nleft=1\r\ntop=2\r\nname=x\r\nsize=" + c.size + "\r\n";
+    inst.write(QString::fromUtf8("Kdini/进口单1.ini"), file);
+
+    Form decl(1);
+    LayoutFile::LoadLayout(decl.form);
+    for (const Case& c : cases)
+        EXPECT_EQ(decl.f(c.section)->font().pixelSize(), c.pixels) << c.size;
+    decl.f("e5")->move(30, 40);
+    LayoutFile::SaveLayout(decl.form);
+    IniFile saved(inst.file(QString::fromUtf8("Kdini/进口单1.ini")));
+    for (const Case& c : cases)
+        EXPECT_EQ(saved.readString(c.section, "size", "missing"), QString::fromLatin1(c.size)) << c.section;
+    EXPECT_EQ(saved.readInteger("e5", "left", 0), 30);
+
+    decl.f("e6")->setFont(Fonts::pixelFont(songTi(), 20)); // as the font dialog does
+    LayoutFile::SaveLayout(decl.form);
+    IniFile again(inst.file(QString::fromUtf8("Kdini/进口单1.ini")));
+    EXPECT_EQ(again.readInteger("e6", "size", 0), 15);
+    EXPECT_EQ(again.readString("e5", "size", "missing"), QString("0"));
+    // A missing size reads as 12 points and is written as the control has it.
+    EXPECT_EQ(again.readInteger("e10", "size", 0), 12);
 }
 
 TEST(LayoutFile, FirstSaveOfTheDeclaration) {

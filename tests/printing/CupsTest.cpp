@@ -11,8 +11,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRadioButton>
@@ -21,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <optional>
 
 #include <csignal>
 #include <dlfcn.h>
@@ -85,7 +88,9 @@ public:
     int firstJob() const { return m_firstJob; }
 
     // Starts the scheduler and sets up the queue; an empty text on success, else what failed.
-    QString start() {
+    // `imageableArea` replaces the queue's A4 imageable area ("llx lly urx ury" in points from
+    // the sheet's bottom-left corner, as a PPD gives it): the printer's unprintable margins.
+    QString start(const QString& imageableArea = {}) {
         const QString cupsd = QStringLiteral("/usr/sbin/cupsd");
         if (!QFile::exists(cupsd))
             return QStringLiteral("%1 is missing: the packages cups and printer-driver-cups-pdf are needed")
@@ -148,9 +153,22 @@ public:
                 return QStringLiteral("cupsd did not answer within 20 s:\n%1").arg(log());
             QThread::msleep(100);
         }
+        QString queuePpd = ppd();
+        if (!imageableArea.isEmpty()) {
+            QFile original(ppd());
+            if (!original.open(QIODevice::ReadOnly))
+                return QStringLiteral("cannot read %1").arg(ppd());
+            QString text = QString::fromLatin1(original.readAll());
+            const QString a4 = QStringLiteral("*ImageableArea A4/A4: \"0 0 595 842\"");
+            if (!text.contains(a4))
+                return QStringLiteral("%1 has no A4 imageable area of the whole sheet").arg(ppd());
+            text.replace(a4, QStringLiteral("*ImageableArea A4/A4: \"%1\"").arg(imageableArea));
+            queuePpd = m_dir.filePath(QStringLiteral("margins.ppd"));
+            write(QStringLiteral("margins.ppd"), text);
+        }
         QString err =
             run({QStringLiteral("lpadmin"), QStringLiteral("-p"), QStringLiteral("PDF"), QStringLiteral("-E"),
-                 QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), ppd()});
+                 QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), queuePpd});
         if (err.isEmpty())
             err = run({QStringLiteral("lpadmin"), QStringLiteral("-d"), QStringLiteral("PDF")});
         return err.isEmpty() ? QString() : err + QLatin1Char('\n') + log();
@@ -177,6 +195,20 @@ public:
                 .arg(p.exitCode())
                 .arg(out);
         return {};
+    }
+
+    // Waits until the scheduler has done with every job: an empty text, else what is pending.
+    QString waitUntilIdle() const {
+        QString pending;
+        QDeadlineTimer deadline(60000);
+        do {
+            QThread::msleep(200);
+            const QString err = run({QStringLiteral("lpstat"), QStringLiteral("-o")}, &pending);
+            if (!err.isEmpty())
+                return err;
+        } while (!pending.trimmed().isEmpty() && !deadline.hasExpired());
+        return pending.trimmed().isEmpty() ? QString()
+                                           : QStringLiteral("jobs still pending after 60 s: ") + pending;
     }
 
     QString log() const {
@@ -328,4 +360,120 @@ TEST_F(CupsTest, ChequeOnTheDefaultQueueComesOutAsOnePage) {
     const double share = ink(pdf, render.path());
     EXPECT_GT(share, 0.0);
     EXPECT_LT(share, 0.2);
+}
+
+namespace {
+
+// The dark part of the first page of a PDF rendered at 10 pixels a millimetre, in millimetres
+// from the page's top-left corner as the page is seen with its texts upright.
+struct Ink {
+    QRectF box;
+    QSizeF page;
+};
+std::optional<Ink> inkOf(const QString& pdf, const QString& folder, bool landscape) {
+    QProcess p;
+    const QString prefix = folder + QStringLiteral("/ink");
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                                         QStringLiteral("-singlefile"), pdf, prefix});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return std::nullopt;
+    const QImage page(prefix + QStringLiteral(".pgm"));
+    if (page.isNull())
+        return std::nullopt;
+    int left = page.width(), top = page.height(), right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return std::nullopt;
+    const double px = 0.1; // millimetres a pixel
+    QRectF box(QPointF(left * px, top * px), QPointF((right + 1) * px, (bottom + 1) * px));
+    QSizeF size(page.width() * px, page.height() * px);
+    // The printing system puts a landscape page on the upright sheet turned a quarter
+    // counter-clockwise: the page's left edge is the sheet's bottom edge.
+    if (landscape && size.width() < size.height()) {
+        box = QRectF(QPointF(size.height() - box.bottom(), box.left()),
+                     QPointF(size.height() - box.top(), box.right()));
+        size.transpose();
+    }
+    return Ink{box, size};
+}
+
+} // namespace
+
+// A text printed through a real queue lands at its millimetres measured from the paper's edges:
+// the device origin is the corner of the area the queue can print on (its PPD's imageable area),
+// horizontally plus two average character widths, and vertically the distance of that area from
+// the top edge is taken off again. Checked on a queue that can print the whole sheet and on one
+// with unprintable margins of 12 pt left, 15 pt top, 10 pt right and 20 pt bottom, upright and on
+// its side.
+TEST_F(CupsTest, TextLandsAtItsMillimetresFromThePapersEdges) {
+    struct Queue {
+        const char* name;
+        const char* imageableArea;       // none: the driver's own, the whole sheet
+        double left, top, right, bottom; // unprintable margins of the upright sheet, points
+    } queues[] = {{"whole sheet", nullptr, 0, 0, 0, 0}, {"margins", "12 20 585 827", 12, 15, 10, 20}};
+    const double ptToMm = 25.4 / 72.0;
+
+    for (const Queue& q : queues) {
+        PrivateCups cups;
+        const QString failure =
+            cups.start(q.imageableArea ? QString::fromLatin1(q.imageableArea) : QString());
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        CupsServer server(cups.socket());
+        const QString outPath = cupsPdfOut(QStringLiteral("PDF"));
+        const bool outExisted = QDir(outPath).exists();
+
+        KindForm& f = form(1);
+        FieldEdit* e1 = f.edit("e1");
+        e1->setText(QStringLiteral("HH"));
+        f.hxEdit()->setText(QStringLiteral("2"));
+        f.zxEdit()->setText(QStringLiteral("3"));
+
+        int job = cups.firstJob();
+        for (bool landscape : {false, true}) {
+            SCOPED_TRACE(std::string(q.name) + (landscape ? ", landscape" : ", upright"));
+            (landscape ? f.zxRadio() : f.hxRadio())->setChecked(true); // 横向 prints upright
+            PrintRun::print(f, *store);
+            ASSERT_EQ(cups.waitUntilIdle(), QString()) << cups.log().toStdString();
+            const QStringList produced = QDir(outPath).entryList({QStringLiteral("*job_%1.pdf").arg(job++)});
+            ASSERT_EQ(produced.size(), 1) << cups.log().toStdString();
+            const QString pdf = QDir(outPath).filePath(produced.first());
+            const auto cleanUp = qScopeGuard([&] {
+                QFile::remove(pdf);
+                if (!outExisted)
+                    QDir().rmdir(outPath);
+            });
+            QTemporaryDir render;
+            const std::optional<Ink> ink = inkOf(pdf, render.path(), landscape);
+            ASSERT_TRUE(ink.has_value()) << "nothing printed";
+            EXPECT_EQ(ink->page.width() > ink->page.height(), landscape);
+
+            // The unprintable margins of the page as it lies: a landscape page is the sheet turned
+            // counter-clockwise, so its left margin is the sheet's bottom one and its top the left.
+            const double marginLeft = (landscape ? q.bottom : q.left) * ptToMm;
+
+            // The glyphs' own metrics at the printer's 1200 dpi: where the ink of "HH" begins
+            // relative to the text's top-left corner, and the font's average character width.
+            QPrinter metrics(QPrinter::HighResolution);
+            metrics.setOutputFormat(QPrinter::PdfFormat);
+            QFont font(e1->font().family());
+            font.setPointSize(qRound(e1->font().pixelSize() * 72.0 / 96.0));
+            const QFontMetricsF fm(font, &metrics);
+            const double deviceToMm = 25.4 / metrics.resolution();
+            const QRectF glyphs = fm.tightBoundingRect(QStringLiteral("HH"));
+            const double average = QFontMetrics(font, &metrics).averageCharWidth();
+
+            const double wantLeft =
+                marginLeft + e1->x() / 3.78 + 2 + (2 * average + glyphs.left()) * deviceToMm;
+            const double wantTop = e1->y() / 3.78 + 3 + (fm.ascent() + glyphs.top()) * deviceToMm;
+            EXPECT_NEAR(ink->box.left(), wantLeft, 0.5);
+            EXPECT_NEAR(ink->box.top(), wantTop, 0.5);
+        }
+    }
 }

@@ -6,7 +6,6 @@
 #include "FieldMemo.h"
 #include "Fonts.h"
 #include "MemoLines.h"
-#include "MmTextOut.h"
 #include "PrintFixture.h"
 #include "PrintRun.h"
 
@@ -76,11 +75,11 @@ struct Placement {
     int points;
 };
 
-// The paper the run prints on, measured on a PDF printer of its own: where the text of a canvas
-// point lands, in points from the paper's top-left corner. The printer's top margin is taken off
-// in device units and the painter's origin (the printable area) adds it back, so vertically the
-// text stands at its millimetres from the paper's top edge. Horizontally the left margin stays,
-// and two average character widths of the text's font are added.
+// The paper the run prints on: where the text of a canvas point lands, in points from the
+// paper's top-left corner. A PDF file has no unprintable margins, so its printable area is the
+// whole sheet: horizontally the text stands at its millimetres plus two average character widths
+// of its font from the left edge, vertically at its millimetres from the top edge. The character
+// widths are measured on a 1200 dpi PDF printer of the test's own.
 class Paper {
 public:
     Paper(QPageLayout::Orientation orientation, int offsetX, int offsetY)
@@ -94,11 +93,8 @@ public:
         QFont font(p.face);
         font.setPointSize(p.points);
         const int average = QFontMetrics(font, &m_printer).averageCharWidth();
-        const int x = MmPlacement::toDevice(p.left / 3.78L + m_dx, dpi) + 2 * average;
-        const int y = MmPlacement::toDevice(p.top / 3.78L + m_dy, dpi);
-        const double marginLeft =
-            m_printer.pageRect(QPrinter::Point).left() - m_printer.paperRect(QPrinter::Point).left();
-        return {marginLeft + x * 72.0 / dpi, y * 72.0 / dpi};
+        const double mmToPt = 72.0 / 25.4;
+        return {(p.left / 3.78 + m_dx) * mmToPt + 2.0 * average * 72.0 / dpi, (p.top / 3.78 + m_dy) * mmToPt};
     }
 
     int resolution() const { return m_printer.resolution(); }

@@ -98,6 +98,18 @@ TEST_F(EpassTest, DialogShowsButtonsBoxesAndGrid) {
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(gridRows(), (QStringList{"甲|经理", "乙|会计"}));
     EXPECT_EQ(grid->currentIndex().row(), 0);
+    // The left header is the slim row indicator of the document grids, not row numbers: it marks
+    // the current row and its state.
+    auto indicators = [&] {
+        return QStringList{model->headerData(0, Qt::Vertical).toString(),
+                           model->headerData(1, Qt::Vertical).toString()};
+    };
+    EXPECT_EQ(indicators(), (QStringList{"▶", ""}));
+    EXPECT_EQ(grid->verticalHeader()->width(), 16);
+    userqry->setCurrentRow(1);
+    userqry->Edit();
+    EXPECT_EQ(indicators(), (QStringList{"", "I"}));
+    userqry->cancel();
 
     auto* status = dlg->findChild<QStatusBar*>();
     ASSERT_TRUE(status);

@@ -1,0 +1,17 @@
+#include "RowIndicator.h"
+
+#include "RecordSet.h"
+
+QString RowIndicator::text(const RecordSet& set, int row) {
+    if (!set.isOpen() || row < 0 || row != set.currentRow())
+        return {};
+    switch (set.state()) {
+    case RecordSet::State::Browse:
+        return QStringLiteral("▶");
+    case RecordSet::State::Edit:
+        return QStringLiteral("I");
+    case RecordSet::State::Insert:
+        return QStringLiteral("*");
+    }
+    return {};
+}
