@@ -13,11 +13,14 @@ inline QString mainWindow() {
 }
 // The maker's short name and how to reach support, shown in the main window's caption, toolbar
 // and status bar and in the login's status bar. An address under the reserved example domain
-// and the help document: nothing that could be somebody else's telephone line or mailbox.
+// is all: nothing that could be somebody else's telephone line or mailbox.
 inline QString maker() {
     return QStringLiteral("澜捷软件");
 }
+inline QString supportAddress() {
+    return QStringLiteral("support@example.com");
+}
 inline QString contact() {
-    return QStringLiteral("技术支持：support@example.com，详见帮助");
+    return QStringLiteral("技术支持：") + supportAddress();
 }
 } // namespace AppTitle
