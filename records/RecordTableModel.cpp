@@ -58,7 +58,12 @@ void RecordTableModel::reset() {
 // The set has already changed when it tells; the views learn of it here, one row at a time.
 void RecordTableModel::onRowInserted(int row) {
     Following f(m_following);
+    // While the views are told, they still see the rows as they were: the set's row `row` and
+    // everything after it stand one further on than the model's.
+    m_shiftFrom = row;
+    m_shift = 1;
     beginInsertRows({}, row, row);
+    m_shiftFrom = -1;
     ++m_rows;
     endInsertRows();
 }
@@ -67,7 +72,11 @@ void RecordTableModel::onRowRemoved(int row) {
     Following f(m_following);
     if (row < 0 || row >= m_rows)
         return;
+    // The removed row is gone from the set already; the rows after it stand one place earlier.
+    m_shiftFrom = row;
+    m_shift = -1;
     beginRemoveRows({}, row, row);
+    m_shiftFrom = -1;
     --m_rows;
     if (m_indicatorRow == row)
         m_indicatorRow = -1;
@@ -116,8 +125,17 @@ int RecordTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+int RecordTableModel::setRow(int row) const {
+    if (m_shiftFrom < 0 || row < m_shiftFrom)
+        return row;
+    if (m_shift < 0 && row == m_shiftFrom)
+        return -1; // the row being removed
+    return row + (m_shift < 0 ? -1 : 1);
+}
+
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_set->rowCount())
+    const int row = index.isValid() ? setRow(index.row()) : -1;
+    if (row < 0 || row >= m_set->rowCount())
         return {};
     const int sc = m_setColumn.value(index.column(), -1);
     const Schema::Family fam = m_columns.at(index.column()).family;
@@ -126,11 +144,11 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         if (sc < 0 || fam == Schema::Family::Check)
             return {};
-        return m_set->value(index.row(), sc).toString();
+        return m_set->value(row, sc).toString();
     case Qt::CheckStateRole:
         if (fam != Schema::Family::Check || sc < 0)
             return {};
-        return FieldValue::isTrue(m_set->value(index.row(), sc)) ? Qt::Checked : Qt::Unchecked;
+        return FieldValue::isTrue(m_set->value(row, sc)) ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         // Memo text starts at the top of its cell so that its first lines are the ones shown.
         return fam == Schema::Family::Memo ? int(Qt::AlignLeft | Qt::AlignTop)
@@ -193,5 +211,5 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
         return int(Qt::AlignCenter);
     if (role != Qt::DisplayRole)
         return {};
-    return RowIndicator::text(*m_set, section);
+    return RowIndicator::text(*m_set, setRow(section));
 }

@@ -40,6 +40,8 @@ public:
     void editRow(int row);
 
 private:
+    // The set's row that a model row stands for; -1 for a row being removed.
+    int setRow(int row) const;
     void reset();
     void onRowInserted(int row);
     void onRowRemoved(int row);
@@ -56,4 +58,8 @@ private:
     int m_rows = 0;             // the row count the views know about
     int m_indicatorRow = -1;    // the row whose indicator was drawn last
     int m_following = 0;
+    // The set tells of an inserted or removed row after it made the change; while the views are
+    // told of it, model rows from m_shiftFrom on map to set rows m_shift further (see setRow).
+    int m_shiftFrom = -1;
+    int m_shift = 0;
 };

@@ -4,12 +4,14 @@
 #include "FieldMemo.h"
 #include "KindForm.h"
 #include "ListTab.h"
+#include "Schema.h"
 #include "TemplatePicture.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using Catalogue::ControlKind;
@@ -372,6 +375,44 @@ const char* className(ControlKind k) {
         return "FieldCheck";
     default:
         return "QLineEdit";
+    }
+}
+
+// Rules the catalogue must keep whatever its values: every field control has its column in its
+// table, of the family its control needs; the layout order, the print order and the searched
+// columns name things that exist; the tab order holds every field control once.
+TEST(Catalogue, NamesItUsesExist) {
+    for (const KindDef& k : Catalogue::kinds()) {
+        SCOPED_TRACE(k.templateName.toStdString());
+        QHash<QString, Schema::Family> columns;
+        for (const Schema::Column& c : Schema::recordColumns(k.table))
+            columns.insert(c.name, c.family);
+        ASSERT_FALSE(columns.isEmpty());
+
+        QSet<QString> seen;
+        for (const FieldDef& f : k.fields) {
+            EXPECT_FALSE(seen.contains(f.name)) << f.name.toStdString() << " twice in the tab order";
+            seen.insert(f.name);
+            if (f.kind == ControlKind::Marker)
+                continue;
+            ASSERT_TRUE(columns.contains(f.name))
+                << f.name.toStdString() << " has no column in " << k.table.toStdString();
+            const Schema::Family want = f.kind == ControlKind::Memo    ? Schema::Family::Memo
+                                        : f.kind == ControlKind::Check ? Schema::Family::Check
+                                                                       : Schema::Family::Text;
+            EXPECT_EQ(columns.value(f.name), want) << f.name.toStdString();
+        }
+        for (const QString& name : k.layoutOrder)
+            EXPECT_NE(Catalogue::field(k, name), nullptr) << "layout section " << name.toStdString();
+        for (const QString& name : k.printOrder) {
+            const bool hidden =
+                std::any_of(k.hiddenEdits.begin(), k.hiddenEdits.end(),
+                            [&](const Catalogue::HiddenEditDef& h) { return h.name == name; });
+            EXPECT_TRUE(Catalogue::field(k, name) || hidden) << "printed " << name.toStdString();
+        }
+        for (const QString& column : k.searchColumns)
+            EXPECT_TRUE(columns.contains(column)) << "searched " << column.toStdString();
+        EXPECT_EQ(k.searchColumns.size(), 18);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "RecordGrid.h"
 #include "RecordSet.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -39,6 +40,9 @@ KindUnderTest::KindUnderTest(int number, const QString& connection)
     dst = new DataSource(def.dataSource, set.get(), &window);
     form->bindFields(*dst);
     records = new KindRecords(def, set.get(), form, list, &window);
+    // Qt checks the grid's model against the rules every item model must keep, at every change.
+    new QAbstractItemModelTester(grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                 &window);
     set->open();
 }
 

@@ -6,6 +6,7 @@
 #include "RecordSet.h"
 #include "TepassForm.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +31,9 @@ protected:
     void openDialog() {
         userqry->open();
         dlg = std::make_unique<TepassForm>(userqry.get());
+        // Qt checks the account grid's model against the rules of item models at every change.
+        new QAbstractItemModelTester(dlg->grid()->model(),
+                                     QAbstractItemModelTester::FailureReportingMode::Fatal, dlg.get());
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
     }
