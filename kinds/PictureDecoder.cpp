@@ -19,11 +19,11 @@ int& timeLimitMs() {
     return ms;
 }
 
-// The helper with Qt's libraries and a font cache takes some 300 MB of address space before it
-// decodes; an uncompressed A3 scan at 600 dpi takes 280 MB more, and once more as much while it
-// is scaled.
+// The helper decodes a small picture in less than 100 MB of address space; an uncompressed A3
+// scan at 600 dpi takes 280 MB more (measured: it still decodes under a 400 MB limit), the
+// largest picture it takes (100 million pixels) 400 MB.
 qint64& memoryLimitBytes() {
-    static qint64 bytes = qint64(1536) << 20;
+    static qint64 bytes = qint64(1024) << 20;
     return bytes;
 }
 

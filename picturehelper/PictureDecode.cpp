@@ -67,8 +67,13 @@ PictureDecode::Outcome decodeRaster(QFile& file, const QByteArray& format, Fit f
         }
     }
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
+        // Bitmaps and icons are decoded whole before they are scaled: when the memory limit
+        // does not hold the whole picture, that is the reason, not damage.
+        if (own.isValid() && format != "jpeg" && QImage(own, QImage::Format_RGB32).isNull())
+            return refusal(Status::TooLarge, QStringLiteral("图片太大，解码所需的内存超出限制"));
         return refusal(Status::Damaged, unreadable());
+    }
     // A reader that knew no size beforehand: bring the picture into the box now.
     if (image.width() > box.width() || image.height() > box.height()) {
         if (fit == Fit::Clip)

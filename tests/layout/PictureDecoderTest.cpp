@@ -195,6 +195,17 @@ TEST(PictureDecoder, LargeScansComeAtTheSizeTheFormShows) {
         EXPECT_EQ(preview.image.height(), 220) << s.name;
         EXPECT_NEAR(preview.image.width(), 220 * s.size.width() / s.size.height(), 1) << s.name;
     }
+
+    // Under a memory limit that cannot hold the decoded bitmap, the decoder gives up and says
+    // why; a small picture still loads under it.
+    const qint64 limit = PictureDecoder::memoryLimit();
+    PictureDecoder::setMemoryLimit(qint64(150) << 20);
+    const auto refused = decodeAndWait(inst.file("a4.bmp"), formBox, Fit::Stretch);
+    const auto small = decodeAndWait(fixture("box.emf"), formBox, Fit::Stretch);
+    PictureDecoder::setMemoryLimit(limit);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.problem.contains(QStringLiteral("太大"))) << refused.problem.toStdString();
+    EXPECT_TRUE(small.ok()) << small.problem.toStdString();
 }
 
 // One decoder serves one picture control: a new request abandons the one under way, which never
