@@ -1,5 +1,6 @@
 #include "PictureDialog.h"
 
+#include "PictureDecoder.h"
 #include "PictureLoader.h"
 
 #include <QFileInfo>
@@ -10,7 +11,8 @@ namespace {
 constexpr int PreviewSide = 220;
 }
 
-PictureDialog::PictureDialog(QWidget* parent) : QFileDialog(parent), m_preview(new QLabel(this)) {
+PictureDialog::PictureDialog(QWidget* parent)
+    : QFileDialog(parent), m_preview(new QLabel(this)), m_decoder(new PictureDecoder(this)) {
     setObjectName(QStringLiteral("opjpg"));
     // Qt's own dialog: the desktop's native one has no room for a preview.
     setOption(QFileDialog::DontUseNativeDialog);
@@ -25,6 +27,15 @@ PictureDialog::PictureDialog(QWidget* parent) : QFileDialog(parent), m_preview(n
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_preview, 1, grid->columnCount(), grid->rowCount() - 1, 1);
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::showPreview);
+    // Browsing a folder of hostile files costs the dialog nothing but a "无法预览".
+    connect(m_decoder, &PictureDecoder::decoded, this, [this](const QString&, const QImage& image) {
+        m_preview->setPixmap(QPixmap::fromImage(image));
+        emit previewSettled();
+    });
+    connect(m_decoder, &PictureDecoder::refused, this, [this] {
+        m_preview->setText(QStringLiteral("无法预览"));
+        emit previewSettled();
+    });
     setWindowTitle(QStringLiteral("更换单据图片"));
     resize(820, 460); // room for the file list beside the preview
 }
@@ -32,14 +43,11 @@ PictureDialog::PictureDialog(QWidget* parent) : QFileDialog(parent), m_preview(n
 void PictureDialog::showPreview(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile() || !PictureLoader::isSupportedSuffix(info.suffix())) {
+        m_decoder->cancel();
         m_preview->clear();
         return;
     }
-    const PictureLoader::Result r = PictureLoader::load(path, QSize(PreviewSide, PreviewSide));
-    if (!r.ok()) {
-        m_preview->setText(QStringLiteral("无法预览"));
-        return;
-    }
-    m_preview->setPixmap(
-        QPixmap::fromImage(r.image.scaled(m_preview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_preview->setText(QStringLiteral("正在载入…"));
+    // Scaled to fit the preview keeping the picture's proportions.
+    m_decoder->start(path, m_preview->size(), PictureDecoder::Fit::Within);
 }

@@ -1,27 +1,24 @@
 #pragma once
 
-#include <QImage>
-#include <QSize>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// Loads a template picture. The format follows the file name's extension, as the picture dialog
-// offers them: JPEG (.jpg, .jpeg), bitmap (.bmp), icon (.ico), enhanced metafile (.emf) and
-// Windows metafile (.wmf). A file whose content does not match its extension is refused.
+// What the program knows about template picture files without opening them. The format follows
+// the file name's extension, as the picture dialog offers them: JPEG (.jpg, .jpeg), bitmap
+// (.bmp), icon (.ico), enhanced metafile (.emf) and Windows metafile (.wmf). A file whose content
+// does not match its extension is refused. The content itself is only ever decoded by the
+// picture decoder, in a process of its own (PictureDecoder).
 class PictureLoader {
 public:
-    struct Result {
-        QImage image;  // null on failure
-        QString error; // the user's text of the problem on failure
-        bool ok() const { return !image.isNull(); }
-    };
-
-    // `metafileSize`: the size a metafile is drawn at (the stretched picture controls pass theirs
-    // so that the drawing stays sharp); an invalid size draws it at its own size. Raster pictures
-    // always come at their own size.
-    static Result load(const QString& path, QSize metafileSize = {});
-
     static bool isSupportedSuffix(const QString& suffix);
+    // The Qt image format of a raster picture's extension ("jpeg", "bmp", "ico"); empty for
+    // metafiles and anything else.
+    static QByteArray rasterFormat(const QString& suffix);
+    static bool isMetafileSuffix(const QString& suffix);
+    // The user's text of why `path` plainly cannot be a picture (missing, not a file, an
+    // extension of no supported format), or an empty text when it is worth decoding.
+    static QString precheck(const QString& path);
     // The file-type list of the picture dialog: all pictures first, then one entry per format.
     static QStringList dialogFilters();
 };

@@ -4,7 +4,7 @@
 #include "IntegerText.h"
 #include "KindForm.h"
 #include "LayoutFile.h"
-#include "PictureLoader.h"
+#include "PictureDecoder.h"
 #include "Prompter.h"
 #include "RecordSet.h"
 #include "TemplatePicture.h"
@@ -95,13 +95,32 @@ void TemplateStore::LoadTemplatePicture(KindForm& form) {
     if (path.isEmpty())
         return;
     const Catalogue::KindDef& def = form.def();
-    const auto result = PictureLoader::load(path, def.stretchPicture ? def.pictureRect.size() : QSize());
-    if (!result.ok()) {
+    // Only what the form shows is kept: a 600-dpi scan comes at the picture control's size.
+    decoderFor(form)->start(path, def.pictureRect.size(),
+                            def.stretchPicture ? PictureDecoder::Fit::Stretch : PictureDecoder::Fit::Clip);
+}
+
+bool TemplateStore::isLoadingPicture(KindForm& form) {
+    return decoderFor(form)->isBusy();
+}
+
+PictureDecoder* TemplateStore::decoderFor(KindForm& form) {
+    if (auto* d = form.findChild<PictureDecoder*>(QString(), Qt::FindDirectChildrenOnly))
+        return d;
+    // A child of the form: its results can only ever reach this form, and a form that goes
+    // away takes its decode with it.
+    auto* d = new PictureDecoder(&form);
+    KindForm* f = &form;
+    connect(d, &PictureDecoder::decoded, this, [this, f](const QString&, const QImage& image) {
+        f->picture()->setImage(image);
+        emit pictureSettled(f);
+    });
+    connect(d, &PictureDecoder::refused, this, [this, f](const QString& path, const QString& problem) {
         // A failure like any other: the standard error box.
-        Prompter::current().showError(QStringLiteral("无法载入图片“%1”：%2").arg(path, result.error));
-        return;
-    }
-    form.picture()->setImage(result.image);
+        Prompter::current().showError(QStringLiteral("无法载入图片“%1”：%2").arg(path, problem));
+        emit pictureSettled(f);
+    });
+    return d;
 }
 
 void TemplateStore::ChooseTemplatePicture(KindForm& form) {

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class KindForm;
+class PictureDecoder;
 class RecordSet;
 
 // The template of each kind: its row in djmc (picture path, print offsets, orientation), read
@@ -25,16 +26,26 @@ public:
     void formTabShown(KindForm& form);
     // Keyboard focus entered the form tab: the name is assigned.
     void formTabEntered(KindForm& form);
-    // Loads the file named by the path edit; an empty edit keeps the picture shown. A picture
-    // that cannot be loaded is reported in a message box and the previous one stays.
+    // Loads the file named by the path edit; an empty edit keeps the picture shown. The picture
+    // is decoded in a child process and shown when it arrives (pictureSettled follows); a newer
+    // request of the same form supersedes it. A picture that cannot be loaded is reported in a
+    // message box and the previous one stays.
     void LoadTemplatePicture(KindForm& form);
+    // True while the form's picture is being decoded.
+    bool isLoadingPicture(KindForm& form);
     // The picture dialog; a chosen file is stored in the row at once, then shown.
     void ChooseTemplatePicture(KindForm& form);
     // Offsets and orientation into the row (the print run's first step). An offset that is not
     // an integer throws AppError quoting it, and the row stays as it was.
     void StoreTemplateRow(KindForm& form);
 
+signals:
+    // The form's latest picture request is over: shown, or reported as not loadable.
+    void pictureSettled(KindForm* form);
+
 private:
+    // The form's own decoder, made on first use; it goes with the form.
+    PictureDecoder* decoderFor(KindForm& form);
     // Closes q7, points it at the kind's row and opens it.
     void openRow(const KindForm& form);
     // Puts the row into editing; a missing row is created with its template name, so that it

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +65,10 @@ protected:
         f->templateNameEdit()->setText(Catalogue::kind(n).templateName);
         store->attach(*f);
         return f;
+    }
+    // Pictures are decoded in a child process and arrive a moment later.
+    bool settled(KindForm& f) {
+        return QTest::qWaitFor([&] { return !store->isLoadingPicture(f); }, 30000);
     }
     QString picture(const char* name, const char* format, QColor colour) {
         QImage img(40, 30, QImage::Format_RGB32);
@@ -192,6 +197,7 @@ TEST_F(TemplateStoreTest, FormTabShownPutsTheStoredPictureInPlace) {
     sql(QString::fromUtf8("update djmc set 单据图片=? where 单据名称='支票'"), {path});
     store->formTabShown(*f);
     EXPECT_EQ(f->picturePathEdit()->text(), path);
+    ASSERT_TRUE(settled(*f));
     EXPECT_EQ(f->picture()->image().size(), QSize(40, 30)); // the cheque's own size
     EXPECT_TRUE(prompter.messages.isEmpty());
 
@@ -204,12 +210,14 @@ TEST_F(TemplateStoreTest, PictureThatCannotBeLoadedKeepsThePreviousOne) {
     auto f = form(1);
     const QString good = picture("good.bmp", "BMP", Qt::green);
     f->picturePathEdit()->setText(good);
+    ASSERT_TRUE(settled(*f));
     const QImage shown = f->picture()->image();
     ASSERT_EQ(shown.size(), QSize(40, 30)); // stretched when painted, kept at its own size
     ASSERT_EQ(shown.pixelColor(0, 0), QColor(Qt::green));
 
     inst.write("bad.jpg", "this is no picture");
     f->picturePathEdit()->setText(inst.file("bad.jpg"));
+    ASSERT_TRUE(settled(*f));
     ASSERT_EQ(prompter.messages.size(), 1);
     const auto& m = prompter.messages[0];
     EXPECT_EQ(m.caption, AppTitle::application());
@@ -221,6 +229,7 @@ TEST_F(TemplateStoreTest, PictureThatCannotBeLoadedKeepsThePreviousOne) {
 
     // Emptying the edit keeps the picture and says nothing.
     f->picturePathEdit()->clear();
+    EXPECT_FALSE(store->isLoadingPicture(*f));
     EXPECT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(f->picture()->image(), shown);
 }
@@ -241,6 +250,7 @@ TEST_F(TemplateStoreTest, ChooseTemplatePicture) {
     // A chosen file is stored at once and shown.
     prompter.pictureAnswer = picture("a.jpg", "JPEG", Qt::red);
     f->pictureButton()->click();
+    ASSERT_TRUE(settled(*f));
     EXPECT_EQ(row(name).value(3).toString(), prompter.pictureAnswer);
     EXPECT_EQ(f->picturePathEdit()->text(), prompter.pictureAnswer);
     EXPECT_EQ(f->picture()->image().size(), QSize(40, 30));
@@ -250,11 +260,13 @@ TEST_F(TemplateStoreTest, ChooseTemplatePicture) {
     const QImage shown = f->picture()->image();
     prompter.pictureAnswer = inst.file("gone.bmp");
     f->pictureButton()->click();
+    ASSERT_TRUE(settled(*f));
     EXPECT_EQ(row(name).value(3).toString(), inst.file("gone.bmp"));
     EXPECT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(f->picture()->image(), shown);
 
     // The same file again: stored again, loaded (and reported) once more.
     f->pictureButton()->click();
+    ASSERT_TRUE(settled(*f));
     EXPECT_EQ(prompter.messages.size(), 2);
 }

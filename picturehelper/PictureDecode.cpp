@@ -1,0 +1,144 @@
+#include "PictureDecode.h"
+
+#include "Metafile.h"
+#include "PictureLoader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+using PictureProtocol::Fit;
+using PictureProtocol::Status;
+
+namespace {
+
+// A metafile's own size comes from its header; a damaged or hostile one could ask for any size.
+constexpr int maxSide = 8192;
+
+PictureDecode::Outcome refusal(Status status, const QString& text) {
+    return {status, QImage(), text};
+}
+
+QString unreadable() {
+    return QStringLiteral("文件已损坏或不是该格式的图片");
+}
+
+QString tooLarge(QSize size) {
+    return QStringLiteral("图片太大（%1×%2 像素）").arg(size.width()).arg(size.height());
+}
+
+// The formats the program takes back; anything else is converted here, where it is cheap.
+QImage transportable(const QImage& image) {
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_Grayscale8:
+        return image;
+    default:
+        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+    }
+}
+
+PictureDecode::Outcome decodeRaster(QFile& file, const QByteArray& format, Fit fit, QSize box) {
+    QImageReader reader(&file, format);
+    reader.setDecideFormatFromContent(false);
+    const QSize own = reader.size(); // from the header, before any pixel is decoded
+    if (own.isValid()) {
+        if (own.isEmpty())
+            return refusal(Status::Damaged, unreadable());
+        if (qint64(own.width()) * own.height() > PictureProtocol::maxPixels)
+            return refusal(Status::TooLarge, tooLarge(own));
+        // Scaled or clipped while it is read: JPEG decodes straight at a fraction of its size.
+        switch (fit) {
+        case Fit::Stretch:
+            if (own.width() > box.width() || own.height() > box.height())
+                reader.setScaledSize(box); // shown stretched over the box anyway
+            break;
+        case Fit::Clip:
+            if (own.width() > box.width() || own.height() > box.height())
+                reader.setClipRect(QRect(QPoint(0, 0), own.boundedTo(box)));
+            break;
+        case Fit::Within:
+            reader.setScaledSize(own.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+            break;
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        // Bitmaps and icons are decoded whole before they are scaled: when the memory limit
+        // does not hold the whole picture, that is the reason, not damage.
+        if (own.isValid() && format != "jpeg" && QImage(own, QImage::Format_RGB32).isNull())
+            return refusal(Status::TooLarge, QStringLiteral("图片太大，解码所需的内存超出限制"));
+        return refusal(Status::Damaged, unreadable());
+    }
+    // A reader that knew no size beforehand: bring the picture into the box now.
+    if (image.width() > box.width() || image.height() > box.height()) {
+        if (fit == Fit::Clip)
+            image = image.copy(QRect(QPoint(0, 0), image.size().boundedTo(box)));
+        else
+            image = image.scaled(box, fit == Fit::Within ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+    }
+    return {Status::Ok, transportable(image), QString()};
+}
+
+PictureDecode::Outcome renderSvg(const QByteArray& svg, Fit fit, QSize box) {
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return refusal(Status::Damaged, unreadable());
+    QSize own = renderer.defaultSize();
+    if (own.isEmpty())
+        return refusal(Status::Damaged, unreadable());
+    if (own.width() > maxSide || own.height() > maxSide)
+        own.scale(maxSide, maxSide, Qt::KeepAspectRatio);
+    own = own.expandedTo(QSize(1, 1));
+    // The size the drawing is made at, and the part of it that is kept.
+    QSize drawn, kept;
+    switch (fit) {
+    case Fit::Stretch:
+        drawn = kept = box;
+        break;
+    case Fit::Clip:
+        drawn = own;
+        kept = own.boundedTo(box);
+        break;
+    case Fit::Within:
+        drawn = kept = own.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        break;
+    }
+    QImage image(kept, QImage::Format_RGB32);
+    image.fill(Qt::white); // paper where the metafile draws nothing
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(drawn)));
+    p.end();
+    return {Status::Ok, image, QString()};
+}
+
+} // namespace
+
+PictureDecode::Outcome PictureDecode::run(const QString& path, Fit fit, QSize box) {
+    if (box.isEmpty())
+        return refusal(Status::Damaged, unreadable());
+    const QString suffix = QFileInfo(path).suffix();
+    if (!PictureLoader::isSupportedSuffix(suffix))
+        return refusal(Status::Damaged, QStringLiteral("不支持的图片格式“.%1”").arg(suffix));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refusal(Status::Unreadable, QStringLiteral("文件无法读取（%1）").arg(file.errorString()));
+
+    const QByteArray format = PictureLoader::rasterFormat(suffix);
+    if (!format.isEmpty())
+        return decodeRaster(file, format, fit, box);
+
+    const QByteArray data = file.readAll();
+    QString problem;
+    const auto svg = suffix.toLower() == QLatin1String("emf") ? Metafile::emfToSvg(data, &problem)
+                                                              : Metafile::wmfToSvg(data, &problem);
+    if (!svg)
+        return refusal(Status::Damaged, problem);
+    return renderSvg(*svg, fit, box);
+}
