@@ -29,7 +29,7 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     m_query->setBaseTable(def.table, QStringLiteral("编号"));
     m_source = new DataSource(def.dataSource, m_query, this);
     m_form->bindFields(*m_source);
-    if (def.number == 4)
+    if (def.cheque)
         new ChequeEntry(*m_form, m_query, m_source, this);
 
     m_records = new KindRecords(def, m_query, m_form, m_list, this);
@@ -57,7 +57,7 @@ void DocumentKind::knameChange() {
 }
 
 void DocumentKind::formTabShown() {
-    if (m_def.number == 4) {
+    if (m_def.cheque) {
         // The cheque is filled in on its own tab: showing it opens the set and starts the edit
         // of the current cheque (a new one on an empty table).
         m_query->open();

@@ -46,7 +46,7 @@ template <typename Handler> void runReportingErrors(Handler&& handler) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(AppTitle::mainWindow() + QStringLiteral("  ") + AppTitle::contact());
-    setFont(Fonts::pixelFont(QStringLiteral("宋体"), 15));
+    setFont(Fonts::formFont());
 
     openDatabase();
 
@@ -124,7 +124,7 @@ void TForm1::buildToolbar() {
     hint->setText(QStringLiteral("设置：1.按住 Ctrl  调整打印位置；\n"
                                  "      2.按住 Shift 调整宽度和高度；\n"
                                  "      3.双击设置字体，大小。"));
-    hint->setFont(Fonts::pixelFont(QStringLiteral("宋体"), 12));
+    hint->setFont(Fonts::formFont(Fonts::kHintPx));
     hint->setStyleSheet(QStringLiteral("color: red;"));
     m_toolbar->addWidget(hint);
 }
@@ -168,10 +168,11 @@ bool TForm1::firstShow() {
     }
     runReportingErrors([this] {
         // Today is where the picker starts; the date field stays as the cheque has it.
-        if (QDateEdit* szd = kind(4)->form()->datePicker()) {
-            const QSignalBlocker quiet(szd);
-            szd->setDate(QDate::currentDate());
-        }
+        for (DocumentKind* kind : m_kinds)
+            if (QDateEdit* szd = kind->form()->datePicker()) {
+                const QSignalBlocker quiet(szd);
+                szd->setDate(QDate::currentDate());
+            }
         for (DocumentKind* kind : m_kinds)
             kind->assignTemplateName();
     });

@@ -103,6 +103,8 @@ KindDef baseKind(int n, const QString& templateName) {
 
 KindDef declaration() {
     KindDef k = baseKind(1, QStringLiteral("进口单1"));
+    k.builtinTitle = QStringLiteral("中华人民共和国海关进出口货物报关单");
+    k.builtinSubtitle = QStringLiteral("（报关单位用）");
     k.formTab = "TabSheet3";
     k.formCaption = QStringLiteral("进出口申报单");
     k.listTab = "TabSheet4";
@@ -149,6 +151,8 @@ KindDef declaration() {
 
 KindDef permit() {
     KindDef k = baseKind(2, QStringLiteral("进口单2"));
+    k.builtinTitle = QStringLiteral("中华人民共和国进口许可证");
+    k.builtinSubtitle = QStringLiteral("IMPORT LICENCE");
     k.formTab = "TabSheet5";
     k.formCaption = QStringLiteral("进口准照");
     k.listTab = "TabSheet6";
@@ -214,6 +218,8 @@ QHash<QString, FieldDef> attachmentLineItems() {
 
 KindDef attachment() {
     KindDef k = baseKind(3, QStringLiteral("进口单3"));
+    k.builtinTitle = QStringLiteral("进口许可证附页");
+    k.builtinSubtitle = QStringLiteral("（续页）");
     k.formTab = "TabSheet7";
     k.formCaption = QStringLiteral("附件");
     k.listTab = "TabSheet8";
@@ -265,6 +271,9 @@ KindDef attachment() {
 
 KindDef cheque() {
     KindDef k = baseKind(4, QStringLiteral("支票"));
+    k.builtinTitle = QStringLiteral("银行支票");
+    k.cheque = true;
+    k.editFontPx = 13;
     k.formTab = "jzd";
     k.formCaption = QStringLiteral("支票打印");
     k.grid = "jgrid";

@@ -28,10 +28,14 @@ struct HiddenEditDef {
 };
 
 struct KindDef {
-    int number;                                         // 1..4
-    QString templateName;                               // 进口单1, 进口单2, 进口单3, 支票
-    QString formTab, formCaption;                       // TabSheet3 进出口申报单 ...; jzd 支票打印
-    QString listTab, listCaption;                       // TabSheet4 ...; empty for the cheque
+    int number; // 1..4: the kind's place, never its behaviour
+    // The cheque's own ways: its entry logic (amount in words, date picker), its crossing marks
+    // and stub advice, its list under the form, and an edit started as soon as its tab shows.
+    bool cheque = false;
+    int editFontPx = 15;          // field edits' font height in pixels: 13 on the cheque
+    QString templateName;         // 进口单1, 进口单2, 进口单3, 支票
+    QString formTab, formCaption; // TabSheet3 进出口申报单 ...; jzd 支票打印
+    QString listTab, listCaption; // TabSheet4 ...; empty for the cheque
     QString grid, searchEdit, searchLabel, searchPanel; // DBGridEh1, lc1, Label1, Panel3 ...
     QString table, querySet, dataSource;                // jk1, jk1qry, jk1dst
     QString openSql;                                    // select * from jk1 order by 编号
@@ -41,6 +45,7 @@ struct KindDef {
     QRect pictureRect;                                  // position and size of the picture control
     bool stretchPicture;                                // false for the cheque: drawn unscaled, clipped
     QString builtinPicture;                             // resource path of the built-in JPEG
+    QString builtinTitle, builtinSubtitle;              // what the built-in picture is headed with
     QSize builtinPictureSize;
     QString toolPanel;                        // Panel1, Panel2, Panel5, Panel6
     QString hxEdit, zxEdit, hxRadio, zxRadio; // j1hx, j1zx, j1hxd, j1zxd

@@ -36,13 +36,6 @@ using Catalogue::FieldDef;
 
 namespace {
 
-const QString songTi = QStringLiteral("宋体");
-// The main window's font, which the trade-form controls and the tool panels keep until a layout
-// file gives them another.
-const int windowFontPx = 15;
-const int chequeEditFontPx = 13;
-const int searchFontPx = 13;
-
 QLabel* addLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* l = new QLabel(text, parent);
     l->move(x, y);
@@ -87,13 +80,13 @@ QSize canvasExtent(const Catalogue::KindDef& def) {
 KindForm::KindForm(const Catalogue::KindDef& def, QWidget* parent) : QWidget(parent), m_def(def) {
     initBuiltinPictures();
     setObjectName(def.formTab); // the form is the tab page itself
-    setFont(Fonts::pixelFont(songTi, windowFontPx));
+    setFont(Fonts::formFont());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildToolPanel();
     buildCanvas();
-    if (def.number == 4)
+    if (def.cheque)
         buildChequeExtras();
 }
 
@@ -113,7 +106,7 @@ QLineEdit* KindForm::hiddenEdit(const QString& name) const {
 // Offsets on the first row, orientation on the second (and on the cheque tab its stub advice
 // next to it), then the record buttons, then the picture path with its browse button.
 void KindForm::buildToolPanel() {
-    const bool cheque = m_def.number == 4;
+    const bool cheque = m_def.cheque;
     auto* panel = new ToolPanel(this);
     panel->setObjectName(m_def.toolPanel);
     static_cast<QVBoxLayout*>(layout())->addWidget(panel);
@@ -210,9 +203,9 @@ void KindForm::buildCanvas() {
         fill->addWidget(m_picture);
     }
 
-    const int fieldFontPx = m_def.number == 4 ? chequeEditFontPx : windowFontPx;
-    const QFont windowFont = Fonts::pixelFont(songTi, windowFontPx);
-    const QFont editFont = Fonts::pixelFont(songTi, fieldFontPx);
+    const int fieldFontPx = m_def.editFontPx;
+    const QFont windowFont = Fonts::formFont();
+    const QFont editFont = Fonts::formFont(fieldFontPx);
     for (const FieldDef& f : m_def.fields) {
         QWidget* w = nullptr;
         switch (f.kind) {
@@ -265,7 +258,7 @@ void KindForm::buildChequeExtras() {
     m_szd->setObjectName("szd");
     m_szd->setCalendarPopup(true);
     m_szd->setGeometry(958, 49, 20, 23);
-    m_szd->setFont(Fonts::pixelFont(songTi, chequeEditFontPx));
+    m_szd->setFont(Fonts::formFont(Fonts::kChequeEditPx));
 
     m_yw = new QRadioButton(QStringLiteral("英文"), m_canvas);
     m_yw->setObjectName("yw");
@@ -286,7 +279,7 @@ void KindForm::buildChequeExtras() {
     auto* bar = new QFrame(this);
     bar->setObjectName(m_def.searchPanel);
     bar->setFixedHeight(25);
-    bar->setFont(Fonts::pixelFont(songTi, searchFontPx));
+    bar->setFont(Fonts::formFont(Fonts::kSearchPx));
     QLabel* label = addLabel(bar, QStringLiteral("智能查询："), 8, 5);
     label->setObjectName(m_def.searchLabel);
     m_lcjzd = addLineEdit(bar, m_def.searchEdit, QRect(74, 2, 121, 21));

@@ -20,7 +20,7 @@ constexpr int kMinSide = 8;
 constexpr int kScrollMargin = 16;
 
 QFont initialFont() {
-    return Fonts::pixelFont(QStringLiteral("宋体"), 15);
+    return Fonts::formFont();
 }
 } // namespace
 

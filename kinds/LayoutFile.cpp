@@ -43,11 +43,6 @@ int pointsOf(const QFont& f) {
     return int(std::lround(f.pointSizeF()));
 }
 
-// The fonts the form controls are built with: the cheque edits 13 pixels high, every other field
-// control the main window's 15 pixels.
-constexpr int chequeEditPx = 13;
-constexpr int windowPx = 15;
-
 // A size in the file that cannot be used (no integer, 0 or less, too large) leaves the control's
 // height as it was. It is not replaced by that height on the next save unless the user has given
 // the control another font since: the control carries the font it had after loading here.
@@ -89,7 +84,7 @@ void LayoutFile::LoadLayout(KindForm& form) {
         if (!hasFont(fd->kind))
             continue;
         QFont f = w->font();
-        const QString name = ini.readString(section, kName, QStringLiteral("宋体"));
+        const QString name = ini.readString(section, kName, Fonts::formFace());
         if (!name.isEmpty())
             f.setFamily(name);
         // A size that is no integer reads as 12 points, as a missing one does.
@@ -143,9 +138,9 @@ bool LayoutFile::writeBuiltinLayout(const Catalogue::KindDef& kind) {
         const Catalogue::FieldDef* fd = Catalogue::field(kind, section);
         if (!fd)
             continue;
-        const bool chequeEdit = kind.number == 4 && fd->kind == ControlKind::Edit;
-        writeSection(ini, section, fd->kind, fd->pos, QStringLiteral("宋体"),
-                     Fonts::pixelsToPoints(chequeEdit ? chequeEditPx : windowPx));
+        writeSection(
+            ini, section, fd->kind, fd->pos, Fonts::formFace(),
+            Fonts::pixelsToPoints(fd->kind == ControlKind::Edit ? kind.editFontPx : Fonts::kWindowPx));
     }
     ini.save();
     return true;

@@ -16,7 +16,7 @@ ListTab::ListTab(const Catalogue::KindDef& def, QWidget* parent) : QWidget(paren
     auto* bar = new QFrame(this);
     bar->setObjectName(def.searchPanel);
     bar->setFixedHeight(41);
-    bar->setFont(Fonts::pixelFont(QStringLiteral("宋体"), 13));
+    bar->setFont(Fonts::formFont(Fonts::kSearchPx));
     auto* label = new QLabel(QStringLiteral("智能查询："), bar);
     label->setObjectName(def.searchLabel);
     label->move(16, 13);

@@ -24,26 +24,8 @@ const QColor paper(252, 251, 245);
 const QColor ink(40, 40, 40);
 const QColor fieldInk(90, 90, 90);
 
-struct FormText {
-    QString title;
-    QString subtitle;
-};
-
-FormText textOf(int kind) {
-    switch (kind) {
-    case 1:
-        return {QStringLiteral("中华人民共和国海关进出口货物报关单"), QStringLiteral("（报关单位用）")};
-    case 2:
-        return {QStringLiteral("中华人民共和国进口许可证"), QStringLiteral("IMPORT LICENCE")};
-    case 3:
-        return {QStringLiteral("进口许可证附页"), QStringLiteral("（续页）")};
-    default:
-        return {QStringLiteral("银行支票"), QString()};
-    }
-}
-
 QFont songTi(int pixels, bool bold = false) {
-    QFont f = Fonts::pixelFont(QStringLiteral("宋体"), pixels);
+    QFont f = Fonts::formFont(pixels);
     f.setBold(bold);
     return f;
 }
@@ -69,7 +51,6 @@ void drawFieldBoxes(QPainter& p, const KindDef& def, const QSizeF& size) {
 }
 
 void drawTradeForm(QPainter& p, const KindDef& def, const QSize& size) {
-    const FormText t = textOf(def.number);
     // Double frame of the printed form, around every box and inside the paper's edge.
     QRectF boxes;
     for (const FieldDef& f : def.fields)
@@ -86,19 +67,21 @@ void drawTradeForm(QPainter& p, const KindDef& def, const QSize& size) {
     // The title stands in the free space at the top centre; its width is kept clear of the
     // boxes of the top row.
     p.setPen(ink);
-    p.setFont(songTi(def.number == 3 ? 30 : 24, true));
+    // A sheet on its side takes a larger title.
+    const bool onItsSide = size.width() > size.height();
+    p.setFont(songTi(onItsSide ? 30 : 24, true));
     const QRectF titleBox(size.width() * 0.22, 26, size.width() * 0.56, 36);
-    p.drawText(titleBox, Qt::AlignCenter, t.title);
+    p.drawText(titleBox, Qt::AlignCenter, def.builtinTitle);
     // The line under the title only where no box comes up to it.
     p.setFont(songTi(13));
-    const int subW = p.fontMetrics().horizontalAdvance(t.subtitle);
+    const int subW = p.fontMetrics().horizontalAdvance(def.builtinSubtitle);
     const QRectF subtitle(size.width() / 2.0 - subW / 2.0 - 4, 60, subW + 8, 18);
     bool free = true;
     for (const FieldDef& f : def.fields)
         free =
             free && !subtitle.intersects(onPicture(def, QRect(f.pos, f.size), size).adjusted(-2, -2, 2, 2));
     if (free)
-        p.drawText(subtitle, Qt::AlignCenter, t.subtitle);
+        p.drawText(subtitle, Qt::AlignCenter, def.builtinSubtitle);
 
     drawFieldBoxes(p, def, size);
 }
@@ -116,7 +99,7 @@ void drawCheque(QPainter& p, const KindDef& def, const QSize& size) {
     p.setFont(songTi(16, true));
     p.drawText(QRectF(10, 20, perforation - 20, 30), Qt::AlignCenter, QStringLiteral("支票存根"));
     p.setFont(songTi(26, true));
-    p.drawText(QRectF(perforation + 150, 12, 300, 40), Qt::AlignCenter, textOf(4).title);
+    p.drawText(QRectF(perforation + 150, 12, 300, 40), Qt::AlignCenter, def.builtinTitle);
 
     // Each box of the cheque body carries its caption (the control's hint) in small print
     // above it where there is room; the stub has its captions left of the boxes.
@@ -187,7 +170,7 @@ int main(int argc, char** argv) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        if (def.number == 4)
+        if (def.cheque)
             drawCheque(p, def, size);
         else
             drawTradeForm(p, def, size);

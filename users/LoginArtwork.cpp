@@ -1,4 +1,5 @@
 #include "LoginArtwork.h"
+#include "Fonts.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -52,8 +53,7 @@ void paintBackground(QPainter& p, const QRect& area) {
     glow.setColorAt(1, QColor(255, 255, 255, 0));
     p.fillRect(band, glow);
 
-    QFont title(QStringLiteral("新宋体"));
-    title.setPixelSize(22);
+    QFont title = Fonts::pixelFont(Fonts::dialogFace(), 22);
     title.setBold(true);
     p.setFont(title);
     p.setPen(QColor(0, 0, 0, 60));

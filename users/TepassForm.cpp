@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "FieldEdit.h"
+#include "Fonts.h"
 #include "Prompter.h"
 #include "RecordSet.h"
 #include "RowIndicator.h"
@@ -27,9 +28,7 @@ TepassForm::TepassForm(RecordSet* userqry, QWidget* parent)
     : QDialog(parent), m_set(userqry), m_dst(new DataSource(QStringLiteral("userdst"), userqry, this)) {
     setObjectName(QStringLiteral("epassForm"));
     setWindowTitle(QStringLiteral("增加用户、设置权限、密码"));
-    QFont f(QStringLiteral("新宋体"));
-    f.setPixelSize(15);
-    setFont(f);
+    setFont(Fonts::dialogFont());
 
     auto* bar = new QFrame(this);
     m_buttonBar = bar;

@@ -1,6 +1,7 @@
 #include "TloginForm.h"
 
 #include "AppTitle.h"
+#include "Fonts.h"
 #include "LoginArtwork.h"
 #include "Prompter.h"
 #include "RecordSet.h"
@@ -58,9 +59,7 @@ TloginForm::TloginForm(RecordSet* userqry, QWidget* parent) : QDialog(parent), m
     setWindowTitle(QStringLiteral("登录"));
     // A title bar only: no close box and no system menu.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont f(QStringLiteral("新宋体"));
-    f.setPixelSize(15);
-    setFont(f);
+    setFont(Fonts::dialogFont());
 
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("logo"));
