@@ -12,6 +12,7 @@
 #include "ListTab.h"
 #include "Prompter.h"
 #include "RecordSet.h"
+#include "Schema.h"
 #include "TemplateStore.h"
 #include "TepassForm.h"
 #include "TloginForm.h"
@@ -55,7 +56,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_q7->setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));
     m_userqry = new RecordSet(QStringLiteral("userqry"), this);
     m_userqry->setSql(QStringLiteral("select * from usertable"));
-    m_userqry->setBaseTable(QStringLiteral("usertable"), QStringLiteral("rowid"));
+    m_userqry->setBaseTable(QStringLiteral("usertable"), Schema::keyColumn());
     m_templates = new TemplateStore(m_q7);
 
     buildToolbar();
