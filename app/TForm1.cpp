@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppTitle.h"
+#include "Application.h"
 #include "Catalogue.h"
 #include "DataSource.h"
 #include "Database.h"
@@ -223,8 +224,9 @@ bool TForm1::askToSaveChanges() {
             for (DocumentKind* kind : changed)
                 kind->query()->UpdateBatch();
         } catch (const AppError& e) {
-            // A document the store refused stays open in the window, ready to be saved again.
-            Prompter::current().showError(e.text());
+            // A document the store refused stays open in the window, ready to be saved again or,
+            // after a conflict with another copy, re-read.
+            Application::report(e);
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "AppError.h"
+#include "Database.h"
 #include "DocumentKind.h"
 #include "FieldEdit.h"
 #include "KindForm.h"
@@ -8,11 +9,15 @@
 #include "TForm1.h"
 #include "TepassForm.h"
 
+#include <QClipboard>
 #include <QDateEdit>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -217,6 +222,49 @@ TEST_F(CloseQuestionTest, NoLeavesTheStoreAndAnUnchangedEditAsksNothing) {
     EXPECT_TRUE(window->close());
     EXPECT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(stored("jk1", id, "e1").toString(), QStringLiteral("old"));
+}
+
+// Another copy saved the same document meanwhile: saving on close meets the conflict. Either
+// choice keeps the window open; re-reading shows the stored document and the next close asks
+// nothing.
+TEST_F(CloseQuestionTest, ASaveOnCloseThatConflictsKeepsTheWindowOpen) {
+    const struct {
+        const char* name;
+        Prompter::Answer choice;
+        QString shown;  // e1 afterwards
+        bool asksAgain; // the next close asks about unsaved changes again
+        QString clipboard;
+    } cases[] = {
+        {"keep", Prompter::Answer::No, "new", true, "before"},
+        {"reload", Prompter::Answer::Yes, "theirs", false, "e1: new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jk1->cancel();
+        QSqlQuery(QSqlDatabase::database(Database::connectionName()))
+            .exec(QStringLiteral("update jk1 set e1 = 'old' where 编号 = %1").arg(id));
+        jk1->close();
+        jk1->open();
+        changeE1();
+        QSqlQuery(QSqlDatabase::database(Database::connectionName()))
+            .exec(QStringLiteral("update jk1 set e1 = 'theirs' where 编号 = %1").arg(id));
+        QGuiApplication::clipboard()->setText("before");
+        prompter.clear();
+        prompter.answer(Prompter::Answer::Yes); // save the changes
+        prompter.answer(c.choice);
+        EXPECT_FALSE(window->close());
+        ASSERT_EQ(prompter.messages.size(), 2) << prompter.texts().join('|').toStdString();
+        EXPECT_TRUE(
+            prompter.messages[1].text.startsWith(QStringLiteral("该记录已被其他用户修改或删除，未保存。")));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(form(1)->edit("e1")->text(), c.shown);
+        EXPECT_EQ(jk1->isModified(), c.asksAgain);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard);
+        EXPECT_EQ(stored("jk1", id, "e1").toString(), QStringLiteral("theirs"));
+    }
+    prompter.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
 TEST_F(CloseQuestionTest, AnEditWithoutChangeClosesWithoutAQuestion) {
