@@ -181,18 +181,32 @@ bool TForm1::firstShow() {
 void TForm1::FormActivate() {
     if (m_exiting)
         return;
-    try {
-        for (DocumentKind* kind : m_kinds)
+    // Each kind opens on its own: a table missing from a damaged or foreign store leaves the
+    // others working. Closing the error box activates the window again, so a failure is reported
+    // once, not on every activation, or the box would come back for ever.
+    QStringList reasons;                // new failures, each reason once, in the order of the kinds
+    QHash<QString, QStringList> tables; // reason -> the tables it stopped
+    for (DocumentKind* kind : m_kinds) {
+        const QString table = kind->def().table;
+        try {
             kind->query()->open();
-    } catch (const AppError& e) {
-        // Closing the error box activates the window again; the same failure is reported once,
-        // not on every activation, or the box would come back for ever.
-        if (e.text() == m_lastActivationError)
-            return;
-        m_lastActivationError = e.text();
-        throw;
+            m_activationFailures.remove(table);
+        } catch (const AppError& e) {
+            if (m_activationFailures.value(table) == e.text())
+                continue;
+            m_activationFailures.insert(table, e.text());
+            if (!reasons.contains(e.text()))
+                reasons << e.text();
+            tables[e.text()] << QStringLiteral("“%1”").arg(table);
+        }
     }
-    m_lastActivationError.clear();
+    if (reasons.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString& reason : reasons)
+        lines
+            << QStringLiteral("无法打开记录表%1：%2").arg(tables[reason].join(QStringLiteral("、")), reason);
+    throw AppError(lines.join(QLatin1Char('\n')));
 }
 
 void TForm1::showEvent(QShowEvent* e) {

@@ -156,6 +156,41 @@ TEST_F(MainWindowTest, AStoreThatCannotBeOpenedIsReportedAndTheStartGoesOn) {
     EXPECT_EQ(openSets(*window), QList<bool>({false, false, false, false}));
 }
 
+// A damaged or foreign store that lacks record tables: the activation opens every kind it can,
+// reports each missing table once by name, and opens it as soon as it is there.
+TEST_F(MainWindowTest, ActivationOpensEveryKindItCanAndReportsEachMissingTableOnce) {
+    Database::open();
+    {
+        QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
+        ASSERT_TRUE(q.exec("alter table jk2 rename to jk2_saved"));
+        ASSERT_TRUE(q.exec("drop table jk3"));
+    }
+    window = std::make_unique<TForm1>();
+    window->setLoginRunner([] { return true; });
+    ASSERT_TRUE(window->firstShow());
+    prompter.clear();
+    try {
+        window->FormActivate();
+        FAIL() << "nothing reported";
+    } catch (const AppError& e) {
+        const QStringList lines = e.text().split('\n');
+        ASSERT_EQ(lines.size(), 2) << e.text().toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("无法打开记录表“jk2”："))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains("no such table: jk2")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("无法打开记录表“jk3”："))) << lines[1].toStdString();
+    }
+    EXPECT_EQ(openSets(*window), QList<bool>({true, false, false, true}));
+    // Closing the error box activates the window again: nothing new to report.
+    EXPECT_NO_THROW(window->FormActivate());
+
+    {
+        QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
+        ASSERT_TRUE(q.exec("alter table jk2_saved rename to jk2"));
+    }
+    EXPECT_NO_THROW(window->FormActivate());
+    EXPECT_EQ(openSets(*window), QList<bool>({true, true, false, true}));
+}
+
 TEST_F(MainWindowTest, TypingIntoAnEmptyKindStartsItsFirstRowAndEditsSurviveActivation) {
     start();
     showTab(QStringLiteral("进出口申报单"));
