@@ -69,19 +69,20 @@ public:
     void setValue(const QString& column, const QVariant& value);
     void setValue(int column, const QVariant& value);
 
-    void Edit();   // editing the current row; on an empty set starts a new row instead
-    void Append(); // new row at the end, current; a pending change is posted first
-    void post();   // writes the row being edited or entered; an unchanged one is dropped/left
-    void cancel(); // undoes the pending change; a new row is dropped
-    void Delete(); // removes the current row at once; drops a new row; empty set: error
-    // Re-reads the current row from the store, dropping a pending change (a new row is dropped);
-    // a row that is no longer stored leaves the set.
-    void Resync();
-    // The changes of the row being edited or entered, one "column: value" line per changed column.
-    QString pendingChangesText() const;
+    void Edit();        // editing the current row; on an empty set starts a new row instead
+    void Append();      // new row at the end, current; a pending change is posted first
+    void post();        // writes the row being edited or entered; an unchanged one is dropped/left
+    void cancel();      // undoes the pending change; a new row is dropped
+    void Delete();      // removes the current row at once; drops a new row; empty set: error
     void UpdateBatch(); // posts the pending row (drops an unchanged new row)
     // Makes the first row whose column equals `value` current; false when there is none.
     bool locate(const QString& column, const QVariant& value);
+
+    // Re-reads the current row from the store, dropping a pending change (a new row is dropped);
+    // a row that is no longer stored leaves the set. What the user does after a conflict.
+    void Resync();
+    // The changes of the row being edited or entered, one "column: value" line per changed column.
+    QString pendingChangesText() const;
 
 signals:
     void opened();
