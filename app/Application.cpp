@@ -2,7 +2,9 @@
 
 #include "AppError.h"
 #include "AppTitle.h"
+#include "ConflictPrompt.h"
 #include "Prompter.h"
+#include "RecordConflict.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(AppTitle::application());
@@ -13,9 +15,16 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const AppError& e) {
-        Prompter::current().showError(e.text());
+        report(e);
     } catch (const std::exception& e) {
         Prompter::current().showError(QString::fromLocal8Bit(e.what()));
     }
     return true;
+}
+
+void Application::report(const AppError& error) {
+    if (const auto* conflict = dynamic_cast<const RecordConflict*>(&error))
+        ConflictPrompt::offer(*conflict);
+    else
+        Prompter::current().showError(error.text());
 }

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppTitle.h"
+#include "Application.h"
 #include "Catalogue.h"
 #include "DataSource.h"
 #include "Database.h"
@@ -12,6 +13,7 @@
 #include "ListTab.h"
 #include "Prompter.h"
 #include "RecordSet.h"
+#include "Schema.h"
 #include "TemplateStore.h"
 #include "TepassForm.h"
 #include "TloginForm.h"
@@ -54,7 +56,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_q7->setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));
     m_userqry = new RecordSet(QStringLiteral("userqry"), this);
     m_userqry->setSql(QStringLiteral("select * from usertable"));
-    m_userqry->setBaseTable(QStringLiteral("usertable"), QStringLiteral("rowid"));
+    m_userqry->setBaseTable(QStringLiteral("usertable"), Schema::keyColumn());
     m_templates = new TemplateStore(m_q7);
 
     buildToolbar();
@@ -182,18 +184,32 @@ bool TForm1::firstShow() {
 void TForm1::FormActivate() {
     if (m_exiting)
         return;
-    try {
-        for (DocumentKind* kind : m_kinds)
+    // Each kind opens on its own: a table missing from a damaged or foreign store leaves the
+    // others working. Closing the error box activates the window again, so a failure is reported
+    // once, not on every activation, or the box would come back for ever.
+    QStringList reasons;                // new failures, each reason once, in the order of the kinds
+    QHash<QString, QStringList> tables; // reason -> the tables it stopped
+    for (DocumentKind* kind : m_kinds) {
+        const QString table = kind->def().table;
+        try {
             kind->query()->open();
-    } catch (const AppError& e) {
-        // Closing the error box activates the window again; the same failure is reported once,
-        // not on every activation, or the box would come back for ever.
-        if (e.text() == m_lastActivationError)
-            return;
-        m_lastActivationError = e.text();
-        throw;
+            m_activationFailures.remove(table);
+        } catch (const AppError& e) {
+            if (m_activationFailures.value(table) == e.text())
+                continue;
+            m_activationFailures.insert(table, e.text());
+            if (!reasons.contains(e.text()))
+                reasons << e.text();
+            tables[e.text()] << QStringLiteral("“%1”").arg(table);
+        }
     }
-    m_lastActivationError.clear();
+    if (reasons.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString& reason : reasons)
+        lines
+            << QStringLiteral("无法打开记录表%1：%2").arg(tables[reason].join(QStringLiteral("、")), reason);
+    throw AppError(lines.join(QLatin1Char('\n')));
 }
 
 void TForm1::showEvent(QShowEvent* e) {
@@ -225,8 +241,9 @@ bool TForm1::askToSaveChanges() {
             for (DocumentKind* kind : changed)
                 kind->query()->UpdateBatch();
         } catch (const AppError& e) {
-            // A document the store refused stays open in the window, ready to be saved again.
-            Prompter::current().showError(e.text());
+            // A document the store refused stays open in the window, ready to be saved again or,
+            // after a conflict with another copy, re-read.
+            Application::report(e);
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QVector>
 #include <functional>
@@ -69,5 +70,5 @@ private:
     std::function<bool()> m_loginRunner;
     bool m_firstShown = false;
     bool m_exiting = false;
-    QString m_lastActivationError; // the failure the last activation reported
+    QHash<QString, QString> m_activationFailures; // table -> the failure reported for it
 };

@@ -37,8 +37,10 @@ Prompter::Answer WidgetPrompter::ask(const Message& m) {
     QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_owner;
     QMessageBox box(boxIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, over);
     // The buttons speak the user's language whatever translations Qt finds.
+    int added = 0;
     auto add = [&](QMessageBox::StandardButton b, const char* text) {
-        box.addButton(b)->setText(QString::fromUtf8(text));
+        const QString label = m.labels.value(added++);
+        box.addButton(b)->setText(label.isEmpty() ? QString::fromUtf8(text) : label);
     };
     switch (m.buttons) {
     case Buttons::Ok:

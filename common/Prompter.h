@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -20,6 +21,9 @@ public:
         QString text;
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
+        // Captions that replace the usual ones of the buttons, in their order (Yes before No),
+        // where the choice needs words of its own; the answers stay the same.
+        QStringList labels = {};
     };
 
     virtual ~Prompter() = default;

@@ -24,6 +24,57 @@ QSqlDatabase connection() {
     throw AppError(text);
 }
 
+QList<Schema::DeclaredColumn> declaredColumns(QSqlDatabase& db, const QString& table) {
+    QSqlQuery q(db);
+    QList<Schema::DeclaredColumn> out;
+    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
+        return out;
+    while (q.next())
+        out.append({q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
+
+// A usertable without a key of its own (a store made before the accounts had one) gets one, the
+// whole rebuild in one transaction, so that every account is kept or nothing changes. A store
+// without the table at all is left as it is: the login reports it. Returns the store's message
+// on failure, empty on success.
+QString upgradeUserTable(QSqlDatabase& db) {
+    auto needsKey = [&db](QList<Schema::DeclaredColumn>& columns) {
+        columns = declaredColumns(db, QStringLiteral("usertable"));
+        if (columns.isEmpty())
+            return false;
+        for (const Schema::DeclaredColumn& c : columns)
+            if (c.name.compare(Schema::keyColumn(), Qt::CaseInsensitive) == 0)
+                return false;
+        return true;
+    };
+    QList<Schema::DeclaredColumn> columns;
+    if (!needsKey(columns))
+        return QString();
+    QSqlQuery q(db);
+    // IMMEDIATE takes the write lock first: two copies starting together do not both rebuild.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return q.lastError().text();
+    q.finish();
+    if (!needsKey(columns)) // the other copy was first
+        return q.exec(QStringLiteral("COMMIT")) ? QString() : q.lastError().text();
+    for (const QString& sql : Schema::userKeyMigration(columns)) {
+        if (!q.exec(sql)) {
+            const QString text = q.lastError().text();
+            q.finish();
+            q.exec(QStringLiteral("ROLLBACK"));
+            return text;
+        }
+        q.finish();
+    }
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        const QString text = q.lastError().text();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return text;
+    }
+    return QString();
+}
+
 } // namespace
 
 void Database::open() {
@@ -83,6 +134,10 @@ void Database::open() {
             fail(db, text);
         }
     }
+
+    const QString upgrade = upgradeUserTable(db);
+    if (!upgrade.isEmpty())
+        fail(db, QStringLiteral("无法升级数据库“%1”的用户表：%2").arg(path, upgrade));
 }
 
 void Database::close() {

@@ -2,17 +2,16 @@
 
 #include "AppError.h"
 #include "FieldValue.h"
+#include "RecordConflict.h"
 #include "RowStore.h"
+#include "RowWriter.h"
+#include "SnapshotReader.h"
 
 #include <QHash>
 #include <QMap>
-#include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVector>
-#include <sqlite3.h>
+#include <optional>
 
 using FieldValue::Affinity;
 
@@ -27,61 +26,6 @@ QString quoted(const QString& identifier) {
            QLatin1Char('"');
 }
 
-bool isRowid(const QString& column) {
-    return column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ||
-           column.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0 ||
-           column.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0;
-}
-
-AppError sqlError(const QSqlError& e) {
-    return AppError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-}
-
-// A prepared statement that is finalized however the read ends.
-struct Statement {
-    sqlite3_stmt* s = nullptr;
-    Statement() = default;
-    Statement(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(s); }
-    void prepare(sqlite3* db, const QString& sql) {
-        sqlite3_finalize(s);
-        s = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK)
-            throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-};
-
-void bindParameter(sqlite3_stmt* s, int index, const QVariant& v) {
-    if (v.isNull()) {
-        sqlite3_bind_null(s, index);
-        return;
-    }
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        sqlite3_bind_int64(s, index, v.toLongLong());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(s, index, v.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob64(s, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        sqlite3_bind_text64(s, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-        break;
-    }
-    }
-}
-
 } // namespace
 
 struct RecordSet::Impl {
@@ -93,10 +37,9 @@ struct RecordSet::Impl {
     QString keyColumn;
 
     bool open = false;
-    QStringList columns;        // what callers see
+    QStringList columns;        // in the query's order
     QHash<QString, int> byName; // lower-case name -> index
-    QVector<Affinity> affinity; // every stored column, the hidden key included
-    int stored = 0;             // columns kept per row (visible plus a hidden key)
+    QVector<Affinity> affinity;
     int keyIndex = -1;
     RowStore rows;
     int current = -1;
@@ -108,11 +51,12 @@ struct RecordSet::Impl {
     bool isPendingRow(int row) const {
         return (state == State::Edit && row == current) || (state == State::Insert && row == rows.size());
     }
+    bool changed(int column) const { return !FieldValue::same(pending[column], original[column]); }
     bool modified() const {
         if (state == State::Browse)
             return false;
-        for (int i = 0; i < stored; ++i)
-            if (!FieldValue::same(pending[i], original[i]))
+        for (int i = 0; i < columns.size(); ++i)
+            if (changed(i))
                 return true;
         return false;
     }
@@ -139,9 +83,10 @@ struct RecordSet::Impl {
             throw AppError(QStringLiteral("%1: Field '%2' not found").arg(q->objectName(), column));
         return i;
     }
-    void requireTable() const {
+    RowWriter writer() const {
         if (baseTable.isEmpty())
             throw AppError(QStringLiteral("%1: no table to write the row to").arg(q->objectName()));
+        return RowWriter(database(), baseTable, keyColumn);
     }
     QVariant key() const {
         if (keyIndex < 0)
@@ -149,9 +94,14 @@ struct RecordSet::Impl {
                 QStringLiteral("%1: the key column '%2' is not read").arg(q->objectName(), keyColumn));
         return state == State::Browse ? rows.value(current, keyIndex) : original[keyIndex];
     }
+    // The current row's column as it was read, to be matched against the store.
+    RowWriter::Match match(int column) const {
+        if (rows.tag(current, column) == RowStore::Text)
+            return {columns[column], QVariant(rows.bytes(current, column)), true};
+        return {columns[column], rows.value(current, column), false};
+    }
 
     void read();
-    void readRows(sqlite3* db, const QString& text);
     void setState(State s) {
         if (state == s)
             return;
@@ -160,111 +110,37 @@ struct RecordSet::Impl {
     }
     void startNewRow();
     void dropNewRow(int nextRow);
+    void removeCurrentRow();
     void storePending(int row);
     void writeUpdate();
     QVariant writeInsert();
-    QSqlQuery exec(const QString& sql, const QVariantList& values);
 };
 
 void RecordSet::Impl::read() {
-    QSqlDatabase db = database();
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw AppError(QStringLiteral("%1: the connection is not an SQLite database").arg(q->objectName()));
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
     rows.clear();
     try {
-        readRows(h, sql);
+        const SnapshotReader::Columns read =
+            SnapshotReader(database(), q->objectName())
+                .read(sql, params, [this](const RowStore::Builder& row) { rows.append(row); });
+        columns = read.names;
+        affinity = read.affinity;
     } catch (...) {
         rows.clear();
         columns.clear();
         byName.clear();
         throw;
     }
-}
-
-void RecordSet::Impl::readRows(sqlite3* h, const QString& text) {
-    Statement st;
-    st.prepare(h, text);
-    int count = sqlite3_column_count(st.s);
-    auto names = [&] {
-        QStringList out;
-        for (int i = 0; i < count; ++i)
-            out << QString::fromUtf8(sqlite3_column_name(st.s, i));
-        return out;
-    };
-    columns = names();
-    int visible = count;
-    keyIndex = -1;
-    for (int i = 0; i < count && keyIndex < 0; ++i)
-        if (columns[i].compare(keyColumn, Qt::CaseInsensitive) == 0)
-            keyIndex = i;
-    // A table without a key column of its own (usertable) is written by SQLite's rowid: the
-    // query fetches it as a last, hidden column.
-    static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    if (keyIndex < 0 && isRowid(keyColumn) && selectAll.match(text).hasMatch()) {
-        QString withKey = text;
-        const auto m = selectAll.match(withKey);
-        withKey.replace(m.capturedStart(), m.capturedLength(), m.captured(0) + QStringLiteral(", rowid"));
-        st.prepare(h, withKey);
-        count = sqlite3_column_count(st.s);
-        keyIndex = count - 1;
-    }
-    stored = count;
-    columns = columns.mid(0, visible);
     byName.clear();
-    for (int i = 0; i < visible; ++i)
+    keyIndex = -1;
+    for (int i = 0; i < columns.size(); ++i) {
         byName.insert(columns[i].toLower(), i);
-    affinity.resize(count);
-    for (int i = 0; i < count; ++i)
-        affinity[i] = FieldValue::affinityOf(QString::fromUtf8(sqlite3_column_decltype(st.s, i)));
-
-    for (int i = 1, n = sqlite3_bind_parameter_count(st.s); i <= n; ++i) {
-        const char* name = sqlite3_bind_parameter_name(st.s, i);
-        if (name && *name)
-            bindParameter(st.s, i, params.value(QString::fromUtf8(name + 1)));
+        if (keyIndex < 0 && columns[i].compare(keyColumn, Qt::CaseInsensitive) == 0)
+            keyIndex = i;
     }
-
-    // Each column is taken from the statement once, as its value: the connection is opened
-    // without a mutex of its own and the set reads on one thread, so the value can be read
-    // directly, which saves most of the per-column calls on sets of a hundred thousand rows.
-    RowStore::Builder row;
-    int rc;
-    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-        row.clear();
-        for (int i = 0; i < count; ++i) {
-            sqlite3_value* v = sqlite3_column_value(st.s, i);
-            switch (sqlite3_value_type(v)) {
-            case SQLITE_INTEGER:
-                row.addInteger(sqlite3_value_int64(v));
-                break;
-            case SQLITE_FLOAT:
-                row.addReal(sqlite3_value_double(v));
-                break;
-            case SQLITE_TEXT: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                row.addText(p, std::size_t(sqlite3_value_bytes(v)));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const void* p = sqlite3_value_blob(v);
-                row.addBlob(p, std::size_t(sqlite3_value_bytes(v)));
-                break;
-            }
-            default:
-                row.addNull();
-                break;
-            }
-        }
-        rows.append(row);
-    }
-    if (rc != SQLITE_DONE)
-        throw AppError(QString::fromUtf8(sqlite3_errmsg(h)));
 }
 
 void RecordSet::Impl::startNewRow() {
-    original = QVector<QVariant>(stored);
+    original = QVector<QVariant>(columns.size());
     pending = original;
     state = State::Insert;
     current = rows.size();
@@ -284,65 +160,63 @@ void RecordSet::Impl::dropNewRow(int nextRow) {
     emit q->currentRowChanged(current);
 }
 
+// The current stored row leaves the snapshot; the next row becomes current (the previous one
+// when it was the last).
+void RecordSet::Impl::removeCurrentRow() {
+    const int removed = current;
+    const bool wasEditing = state != State::Browse;
+    rows.remove(removed);
+    pending.clear();
+    original.clear();
+    state = State::Browse;
+    current = rows.size() == 0 ? -1 : qMin(removed, rows.size() - 1);
+    emit q->rowRemoved(removed);
+    if (wasEditing)
+        emit q->stateChanged(State::Browse);
+    emit q->currentRowChanged(current);
+}
+
 void RecordSet::Impl::storePending(int row) {
+    const bool replacing = row < rows.size();
     RowStore::Builder b;
-    for (const QVariant& v : pending)
-        b.add(v);
-    if (row < rows.size())
+    for (int i = 0; i < pending.size(); ++i) {
+        // A column the user left alone keeps the bytes it was read with, so that it still
+        // matches the store when it is changed later.
+        if (replacing && !changed(i))
+            rows.copyValue(row, i, b);
+        else
+            b.add(pending[i]);
+    }
+    if (replacing)
         rows.replace(row, b);
     else
         rows.append(b);
 }
 
-QSqlQuery RecordSet::Impl::exec(const QString& text, const QVariantList& values) {
-    QSqlQuery query(database());
-    if (!query.prepare(text))
-        throw sqlError(query.lastError());
-    for (const QVariant& v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        throw sqlError(query.lastError());
-    return query;
-}
-
 void RecordSet::Impl::writeUpdate() {
-    requireTable();
+    const RowWriter w = writer();
     const QVariant k = key();
-    QStringList sets, checks;
-    QVariantList values, olds;
+    QList<RowWriter::Value> values;
+    QList<RowWriter::Match> matches;
     for (int i = 0; i < columns.size(); ++i) {
-        if (FieldValue::same(pending[i], original[i]))
+        if (!changed(i))
             continue;
-        sets << quoted(columns[i]) + QStringLiteral(" = ?");
-        checks << quoted(columns[i]) + QStringLiteral(" IS ?");
-        values << pending[i];
-        olds << original[i];
+        values.append({columns[i], pending[i]});
+        matches.append(match(i));
     }
     // The row is written only if the key and the original values of the changed columns still
     // match: a row another user changed or deleted meanwhile is reported, never overwritten.
-    const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
-                             .arg(quoted(baseTable), sets.join(QStringLiteral(", ")), quoted(keyColumn),
-                                  checks.join(QStringLiteral(" AND ")));
-    values << k << olds;
-    if (exec(text, values).numRowsAffected() == 0)
-        throw AppError(QStringLiteral("该记录已被其他用户修改或删除，未保存。"));
+    if (!w.update(k, values, matches))
+        throw RecordConflict(q, QStringLiteral("该记录已被其他用户修改或删除，未保存。"));
 }
 
 QVariant RecordSet::Impl::writeInsert() {
-    requireTable();
-    QStringList names, marks;
-    QVariantList values;
-    for (int i = 0; i < columns.size(); ++i) {
-        if (pending[i].isNull())
-            continue;
-        names << quoted(columns[i]);
-        marks << QStringLiteral("?");
-        values << pending[i];
-    }
-    const QString text =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(quoted(baseTable), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    return QVariant(exec(text, values).lastInsertId().toLongLong());
+    const RowWriter w = writer();
+    QList<RowWriter::Value> values;
+    for (int i = 0; i < columns.size(); ++i)
+        if (!pending[i].isNull())
+            values.append({columns[i], pending[i]});
+    return w.insert(values);
 }
 
 RecordSet::RecordSet(const QString& name, QObject* parent, const QString& connectionName)
@@ -491,7 +365,7 @@ void RecordSet::Edit() {
         d->startNewRow();
         return;
     }
-    d->original = d->rows.values(d->current, d->stored);
+    d->original = d->rows.values(d->current, int(d->columns.size()));
     d->pending = d->original;
     d->setState(State::Edit);
 }
@@ -528,7 +402,7 @@ void RecordSet::post() {
     d->pending.clear();
     d->original.clear();
     d->setState(State::Browse);
-    if (d->keyIndex >= 0 && d->keyIndex < d->columns.size())
+    if (d->keyIndex >= 0)
         emit valueChanged(d->current, d->keyIndex);
 }
 
@@ -558,21 +432,60 @@ void RecordSet::Delete() {
     }
     if (d->rows.size() == 0)
         throw AppError(QString::fromLatin1(kEmpty));
-    d->requireTable();
-    // A row that another user deleted already is simply gone: nothing to report.
-    d->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(d->baseTable), quoted(d->keyColumn)),
-            {d->key()});
-    const int removed = d->current;
-    const bool wasEditing = d->state != State::Browse;
-    d->rows.remove(removed);
+    const RowWriter w = d->writer();
+    const QVariant k = d->key();
+    // The row goes only as it was read: one that another user changed meanwhile is reported
+    // rather than deleted unseen. One that is gone already is simply gone.
+    QList<RowWriter::Match> matches;
+    for (int i = 0; i < d->columns.size(); ++i)
+        if (i != d->keyIndex)
+            matches.append(d->match(i));
+    if (!w.remove(k, matches) && w.exists(k))
+        throw RecordConflict(this, QStringLiteral("该记录已被其他用户修改，未删除。"));
+    d->removeCurrentRow();
+}
+
+void RecordSet::Resync() {
+    d->requireOpen();
+    if (d->state == State::Insert) {
+        d->dropNewRow(d->rows.size() - 1);
+        return;
+    }
+    if (d->current < 0)
+        return;
+    if (d->baseTable.isEmpty())
+        throw AppError(QStringLiteral("%1: no table to read the row from").arg(objectName()));
+    QStringList names;
+    for (const QString& c : d->columns)
+        names << quoted(c);
+    std::optional<RowStore::Builder> found;
+    SnapshotReader(d->database(), objectName())
+        .read(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :key")
+                  .arg(names.join(QStringLiteral(", ")), quoted(d->baseTable), quoted(d->keyColumn)),
+              {{QStringLiteral("key"), d->key()}}, [&found](const RowStore::Builder& row) {
+                  if (!found)
+                      found = row;
+              });
+    if (!found) {
+        d->removeCurrentRow();
+        return;
+    }
+    d->rows.replace(d->current, *found);
     d->pending.clear();
     d->original.clear();
-    d->state = State::Browse;
-    d->current = d->rows.size() == 0 ? -1 : qMin(removed, d->rows.size() - 1);
-    emit rowRemoved(removed);
-    if (wasEditing)
-        emit stateChanged(State::Browse);
-    emit currentRowChanged(d->current);
+    d->setState(State::Browse);
+    for (int i = 0; i < d->columns.size(); ++i)
+        emit valueChanged(d->current, i);
+}
+
+QString RecordSet::pendingChangesText() const {
+    if (!d->open || d->state == State::Browse)
+        return QString();
+    QStringList lines;
+    for (int i = 0; i < d->columns.size(); ++i)
+        if (d->changed(i))
+            lines << d->columns[i] + QStringLiteral(": ") + d->pending[i].toString();
+    return lines.join(QLatin1Char('\n'));
 }
 
 void RecordSet::UpdateBatch() {

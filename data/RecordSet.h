@@ -12,8 +12,10 @@
 // compactly. One row is current while the set is not empty. The set is browsing, editing the
 // current row, or holding a new row that is not yet in the database. Writes go to the set's base
 // table by its key column as parameterised statements; an UPDATE matches the key and the original
-// values of the changed columns, so a row that another copy of the program changed or deleted
-// meanwhile is reported as a conflict (AppError) and never overwritten.
+// values of the changed columns, a DELETE the key and every value as read, so that a row another
+// copy of the program changed (or, for an update, deleted) meanwhile is reported as a conflict
+// (RecordConflict) and never overwritten or deleted unseen. Values are matched as stored, byte
+// for byte, also a text that is not valid UTF-8.
 //
 // Every failure throws AppError with the user's text. Names of the operations follow the ones
 // the rest of the program speaks of: Edit, Append, Delete, UpdateBatch.
@@ -33,7 +35,7 @@ public:
     // Named parameters, written ":name" in the SQL text; bound by name at open().
     void setParam(const QString& name, const QVariant& value);
     void clearParams();
-    // The table that writes go to and its key column ("编号"; "rowid" for usertable).
+    // The table that writes go to and its key column ("编号"), which the query must read.
     void setBaseTable(const QString& table, const QString& keyColumn);
     QString baseTable() const;
     QString keyColumn() const;
@@ -43,7 +45,7 @@ public:
     void close();
     bool isOpen() const;
 
-    // The columns of the query, in its order (a rowid fetched for writing is not among them).
+    // The columns of the query, in its order.
     QStringList columns() const;
     int columnCount() const;
     int columnIndex(const QString& column) const; // -1 when unknown
@@ -75,6 +77,12 @@ public:
     void UpdateBatch(); // posts the pending row (drops an unchanged new row)
     // Makes the first row whose column equals `value` current; false when there is none.
     bool locate(const QString& column, const QVariant& value);
+
+    // Re-reads the current row from the store, dropping a pending change (a new row is dropped);
+    // a row that is no longer stored leaves the set. What the user does after a conflict.
+    void Resync();
+    // The changes of the row being edited or entered, one "column: value" line per changed column.
+    QString pendingChangesText() const;
 
 signals:
     void opened();

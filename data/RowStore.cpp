@@ -120,10 +120,32 @@ const char* RowStore::store(const Builder& row) {
 }
 
 QVariant RowStore::value(int row, int column) const {
+    return decode(at(row, column));
+}
+
+const char* RowStore::at(int row, int column) const {
     const char* p = m_rows[std::size_t(row)];
     for (int i = 0; i < column; ++i)
         p = skip(p);
-    return decode(p);
+    return p;
+}
+
+RowStore::Tag RowStore::tag(int row, int column) const {
+    return Tag(static_cast<unsigned char>(*at(row, column)));
+}
+
+QByteArray RowStore::bytes(int row, int column) const {
+    const char* p = at(row, column);
+    const auto t = static_cast<unsigned char>(*p++);
+    if (t != Text && t != Blob)
+        return QByteArray();
+    const std::uint64_t n = getVarint(p);
+    return QByteArray(p, qsizetype(n));
+}
+
+void RowStore::copyValue(int row, int column, Builder& to) const {
+    const char* p = at(row, column);
+    to.addEncoded(p, std::size_t(skip(p) - p));
 }
 
 QVector<QVariant> RowStore::values(int row, int columns) const {

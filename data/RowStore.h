@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
         void addText(const char* utf8, std::size_t size) { addBytes(Text, utf8, size); }
         void addBlob(const void* data, std::size_t size) { addBytes(Blob, data, size); }
         void add(const QVariant& value);
+        // A value already in the store's form (tag and payload), as RowStore::copyValue gives it.
+        void addEncoded(const char* data, std::size_t size) {
+            m_bytes.insert(m_bytes.end(), data, data + size);
+        }
 
         const char* data() const { return m_bytes.data(); }
         std::size_t size() const { return m_bytes.size(); }
@@ -68,9 +73,16 @@ public:
 
     QVariant value(int row, int column) const;
     QVector<QVariant> values(int row, int columns) const;
+    // What a value was stored as, and the bytes of a text or blob exactly as they were read:
+    // a text need not be valid UTF-8, and decoding it would change it.
+    Tag tag(int row, int column) const;
+    QByteArray bytes(int row, int column) const;
+    // Appends one stored value to a row being built, unchanged.
+    void copyValue(int row, int column, Builder& to) const;
 
 private:
     const char* store(const Builder& row);
+    const char* at(int row, int column) const;
 
     std::vector<const char*> m_rows;
     // Space of a replaced or removed row is not reused; it goes when the set is re-opened.

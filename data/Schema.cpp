@@ -31,6 +31,16 @@ QString sqlQuote(const QString& text) {
     return QLatin1Char('\'') + QString(text).replace("'", "''") + "'";
 }
 
+QString quoted(const QString& identifier) {
+    return QLatin1Char('"') + QString(identifier).replace("\"", "\"\"") + '"';
+}
+
+// AUTOINCREMENT: a number is never handed out twice, not even after the last row was deleted, so
+// a number always names the same document or account.
+QString keyDefinition() {
+    return quoted(keyColumn()) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
 } // namespace
 
 QList<Column> recordColumns(const QString& table) {
@@ -56,12 +66,29 @@ QString firstAccountName() {
     return QStringLiteral("管理员");
 }
 
+QString keyColumn() {
+    return QStringLiteral("编号");
+}
+
+QStringList userKeyMigration(const QList<DeclaredColumn>& columns) {
+    QStringList defs{keyDefinition()}, names;
+    for (const DeclaredColumn& c : columns) {
+        defs << (c.type.isEmpty() ? quoted(c.name) : quoted(c.name) + ' ' + c.type);
+        names << quoted(c.name);
+    }
+    const QString list = names.join(", ");
+    return {QStringLiteral("CREATE TABLE \"usertable_new\" (%1)").arg(defs.join(", ")),
+            QStringLiteral("INSERT INTO \"usertable_new\" (%1, %2) SELECT rowid, %2 FROM \"usertable\" "
+                           "ORDER BY rowid")
+                .arg(quoted(keyColumn()), list),
+            QStringLiteral("DROP TABLE \"usertable\""),
+            QStringLiteral("ALTER TABLE \"usertable_new\" RENAME TO \"usertable\"")};
+}
+
 QStringList createStatements() {
     QStringList out;
-    // AUTOINCREMENT: a record number is never handed out twice, not even after the last row
-    // was deleted, so a number always names the same document.
     for (const QString& table : recordTables()) {
-        QStringList defs{QStringLiteral("\"编号\" INTEGER PRIMARY KEY AUTOINCREMENT")};
+        QStringList defs{keyDefinition()};
         for (const Column& c : recordColumns(table))
             defs << QStringLiteral("\"%1\" %2").arg(c.name, c.family == Family::Check ? "INTEGER" : "TEXT");
         out << QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, defs.join(", "));
@@ -80,7 +107,10 @@ QStringList createStatements() {
                    "INSERT INTO \"djmc\" (\"单据名称\", \"单据图片\", \"横向\", \"纵向\", \"方向\") "
                    "VALUES (%1, NULL, 0, 0, %2)")
                    .arg(sqlQuote(QString::fromUtf8(t.name)), sqlQuote(QString::fromUtf8(t.direction)));
-    out << QStringLiteral("CREATE TABLE \"usertable\" (\"用户\" TEXT, \"密码\" TEXT, \"职务\" TEXT)");
+    // The accounts have a key of their own too: a second copy of the program that still lists a
+    // deleted account must never write or delete the one added after it.
+    out << QStringLiteral("CREATE TABLE \"usertable\" (%1, \"用户\" TEXT, \"密码\" TEXT, \"职务\" TEXT)")
+               .arg(keyDefinition());
     out << QStringLiteral("INSERT INTO \"usertable\" (\"用户\", \"密码\", \"职务\") VALUES (%1, '', %1)")
                .arg(sqlQuote(firstAccountName()));
     return out;

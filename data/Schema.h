@@ -24,4 +24,20 @@ QStringList createStatements();
 // The name of the account a new store starts with (empty password).
 QString firstAccountName();
 
+// The key column of the record tables and of usertable: a number the store assigns, never hands
+// out twice and nobody sees.
+QString keyColumn();
+
+// A column of a table as the store declares it.
+struct DeclaredColumn {
+    QString name;
+    QString type;
+};
+
+// The statements that give the usertable of an older store its key column, keeping every account
+// with its values and its order; the key of an account is the rowid it had, which other running
+// copies of the program still write it by. `columns` are the old table's columns in order. Run
+// them in one transaction.
+QStringList userKeyMigration(const QList<DeclaredColumn>& columns);
+
 } // namespace Schema

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AppTitle.h"
+#include "Database.h"
 #include "DocumentKind.h"
 #include "FieldEdit.h"
 #include "KindForm.h"
@@ -9,12 +10,16 @@
 #include "TForm1.h"
 #include "TepassForm.h"
 
+#include <QClipboard>
 #include <QDateEdit>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -187,6 +192,41 @@ TEST_F(MainWindowTest, AStoreThatCannotBeOpenedIsReportedAndTheStartGoesOn) {
     EXPECT_EQ(openSets(*window), QList<bool>({false, false, false, false}));
 }
 
+// A damaged or foreign store that lacks record tables: the activation opens every kind it can,
+// reports each missing table once by name, and opens it as soon as it is there.
+TEST_F(MainWindowTest, ActivationOpensEveryKindItCanAndReportsEachMissingTableOnce) {
+    Database::open();
+    {
+        QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
+        ASSERT_TRUE(q.exec("alter table jk2 rename to jk2_saved"));
+        ASSERT_TRUE(q.exec("drop table jk3"));
+    }
+    window = std::make_unique<TForm1>();
+    window->setLoginRunner([] { return true; });
+    ASSERT_TRUE(window->firstShow());
+    prompter.clear();
+    try {
+        window->FormActivate();
+        FAIL() << "nothing reported";
+    } catch (const AppError& e) {
+        const QStringList lines = e.text().split('\n');
+        ASSERT_EQ(lines.size(), 2) << e.text().toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("无法打开记录表“jk2”："))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains("no such table: jk2")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("无法打开记录表“jk3”："))) << lines[1].toStdString();
+    }
+    EXPECT_EQ(openSets(*window), QList<bool>({true, false, false, true}));
+    // Closing the error box activates the window again: nothing new to report.
+    EXPECT_NO_THROW(window->FormActivate());
+
+    {
+        QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
+        ASSERT_TRUE(q.exec("alter table jk2_saved rename to jk2"));
+    }
+    EXPECT_NO_THROW(window->FormActivate());
+    EXPECT_EQ(openSets(*window), QList<bool>({true, true, false, true}));
+}
+
 TEST_F(MainWindowTest, TypingIntoAnEmptyKindStartsItsFirstRowAndEditsSurviveActivation) {
     start();
     showTab(QStringLiteral("进出口申报单"));
@@ -253,6 +293,49 @@ TEST_F(CloseQuestionTest, NoLeavesTheStoreAndAnUnchangedEditAsksNothing) {
     EXPECT_TRUE(window->close());
     EXPECT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(stored("jk1", id, "e1").toString(), QStringLiteral("old"));
+}
+
+// Another copy saved the same document meanwhile: saving on close meets the conflict. Either
+// choice keeps the window open; re-reading shows the stored document and the next close asks
+// nothing.
+TEST_F(CloseQuestionTest, ASaveOnCloseThatConflictsKeepsTheWindowOpen) {
+    const struct {
+        const char* name;
+        Prompter::Answer choice;
+        QString shown;  // e1 afterwards
+        bool asksAgain; // the next close asks about unsaved changes again
+        QString clipboard;
+    } cases[] = {
+        {"keep", Prompter::Answer::No, "new", true, "before"},
+        {"reload", Prompter::Answer::Yes, "theirs", false, "e1: new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jk1->cancel();
+        QSqlQuery(QSqlDatabase::database(Database::connectionName()))
+            .exec(QStringLiteral("update jk1 set e1 = 'old' where 编号 = %1").arg(id));
+        jk1->close();
+        jk1->open();
+        changeE1();
+        QSqlQuery(QSqlDatabase::database(Database::connectionName()))
+            .exec(QStringLiteral("update jk1 set e1 = 'theirs' where 编号 = %1").arg(id));
+        QGuiApplication::clipboard()->setText("before");
+        prompter.clear();
+        prompter.answer(Prompter::Answer::Yes); // save the changes
+        prompter.answer(c.choice);
+        EXPECT_FALSE(window->close());
+        ASSERT_EQ(prompter.messages.size(), 2) << prompter.texts().join('|').toStdString();
+        EXPECT_TRUE(
+            prompter.messages[1].text.startsWith(QStringLiteral("该记录已被其他用户修改或删除，未保存。")));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(form(1)->edit("e1")->text(), c.shown);
+        EXPECT_EQ(jk1->isModified(), c.asksAgain);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard);
+        EXPECT_EQ(stored("jk1", id, "e1").toString(), QStringLiteral("theirs"));
+    }
+    prompter.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
 TEST_F(CloseQuestionTest, AnEditWithoutChangeClosesWithoutAQuestion) {

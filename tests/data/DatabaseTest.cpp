@@ -78,8 +78,11 @@ TEST_F(NewStore, HasTemplateRowsAndFirstAccount) {
               QStringLiteral("单据名称单据图片横向纵向方向"));
 
     const QList<ColumnInfo> users = tableInfo("usertable");
-    ASSERT_EQ(users.size(), 3);
-    EXPECT_EQ(users[0].name + users[1].name + users[2].name, QStringLiteral("用户密码职务"));
+    ASSERT_EQ(users.size(), 4);
+    EXPECT_EQ(users[0].name, QStringLiteral("编号"));
+    EXPECT_EQ(users[0].type, QStringLiteral("INTEGER"));
+    EXPECT_TRUE(users[0].key);
+    EXPECT_EQ(users[1].name + users[2].name + users[3].name, QStringLiteral("用户密码职务"));
     EXPECT_EQ(column("select 用户 || '|' || 密码 || '|' || 职务 from usertable"),
               QStringList{Schema::firstAccountName() + "||管理员"});
 }
@@ -90,12 +93,19 @@ TEST_F(NewStore, OpensSharedWithWalAndBusyTimeout) {
     EXPECT_TRUE(QFile::exists(install.file("trfp.db")));
 }
 
-TEST_F(NewStore, NeverHandsOutARecordNumberTwice) {
-    exec("insert into jk1 (m1) values ('a')");
-    exec("insert into jk1 (m1) values ('b')");
-    exec("delete from jk1");
-    exec("insert into jk1 (m1) values ('c')");
-    EXPECT_EQ(column("select 编号 from jk1"), QStringList{"3"});
+TEST_F(NewStore, NeverHandsOutARecordOrAccountNumberTwice) {
+    for (const QString& table : {QStringLiteral("jk1"), QStringLiteral("usertable")}) {
+        SCOPED_TRACE(table.toStdString());
+        const QString column1 = table == "jk1" ? "m1" : "用户";
+        exec(QStringLiteral("delete from %1").arg(table));
+        exec(QStringLiteral("insert into %1 (%2) values ('a')").arg(table, column1));
+        exec(QStringLiteral("insert into %1 (%2) values ('b')").arg(table, column1));
+        const int last = column(QStringLiteral("select max(编号) from %1").arg(table)).value(0).toInt();
+        exec(QStringLiteral("delete from %1 where 编号 = %2").arg(table).arg(last));
+        exec(QStringLiteral("insert into %1 (%2) values ('c')").arg(table, column1));
+        EXPECT_EQ(column(QStringLiteral("select max(编号) from %1").arg(table)),
+                  QStringList{QString::number(last + 1)});
+    }
 }
 
 TEST_F(NewStore, ReopeningKeepsTheData) {
@@ -160,6 +170,106 @@ TEST(StoreOpen, FolderThatCannotBeWrittenIsReported) {
         EXPECT_FALSE(Database::isOpen());
     }
     InstallDir::set(QString());
+}
+
+// A store made before the accounts had a key of their own: usertable with its three columns,
+// written by rowid. Accounts were added and deleted, so the rowids have gaps.
+class OldStore : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        exec("drop table usertable");
+        exec("create table usertable (用户 TEXT, 密码 TEXT, 职务 TEXT)");
+        const QList<QVariantList> accounts = {
+            {"管理员", "", "管理员"}, {"gone", "x", "x"},         {"张三", QVariant(), "会计"},
+            {"张三", " p2 ", "出纳"}, {"李四", "pw", QVariant()},
+        };
+        for (const QVariantList& a : accounts)
+            exec("insert into usertable values (?, ?, ?)", a);
+        exec("delete from usertable where 用户 = 'gone'");
+        Database::close();
+    }
+    static QStringList accounts() {
+        return column("select 编号 || '|' || 用户 || '|' || ifnull(密码, '<null>') || '|' || ifnull(职务, "
+                      "'<null>') from usertable");
+    }
+    const QStringList kept = {"1|管理员||管理员", "3|张三|<null>|会计", "4|张三| p2 |出纳",
+                              "5|李四|pw|<null>"};
+};
+
+TEST_F(OldStore, OpeningGivesTheAccountsTheirKeyAndKeepsEveryOne) {
+    Database::open();
+    const QList<ColumnInfo> users = tableInfo("usertable");
+    ASSERT_EQ(users.size(), 4);
+    EXPECT_EQ(users[0].name, QStringLiteral("编号"));
+    EXPECT_TRUE(users[0].key);
+    EXPECT_EQ(users[1].name + users[2].name + users[3].name, QStringLiteral("用户密码职务"));
+    // The order the login lists them in and the number each had stay.
+    EXPECT_EQ(accounts(), kept);
+    EXPECT_EQ(column("select count(*) from sqlite_master where name like 'usertable%'"), QStringList{"1"});
+    // The highest number is not handed out again.
+    exec("delete from usertable where 编号 = 5");
+    exec("insert into usertable (用户) values ('王五')");
+    EXPECT_EQ(column("select 编号 from usertable where 用户 = '王五'"), QStringList{"6"});
+
+    // A store that has its key is left as it is.
+    Database::close();
+    Database::open();
+    EXPECT_EQ(column("select count(*) from usertable"), QStringList{"4"});
+    EXPECT_EQ(tableInfo("usertable").size(), 4);
+}
+
+TEST_F(OldStore, UpgradeThatFailsChangesNothingAndIsReported) {
+    {
+        // A foreign store that already has a table by the name the upgrade builds in.
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        raw.setDatabaseName(install.file("trfp.db"));
+        ASSERT_TRUE(raw.open());
+        exec("create table usertable_new (x)", {}, "raw");
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase("raw");
+    try {
+        Database::open();
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("用户表"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(install.file("trfp.db"))) << e.text().toStdString();
+    }
+    EXPECT_FALSE(Database::isOpen());
+    QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+    raw.setDatabaseName(install.file("trfp.db"));
+    ASSERT_TRUE(raw.open());
+    {
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec("select rowid || '|' || 用户 from usertable"));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        EXPECT_EQ(rows, QStringList({"1|管理员", "3|张三", "4|张三", "5|李四"}));
+        ASSERT_TRUE(q.exec("select count(*) from pragma_table_info('usertable')") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 3);
+    }
+    raw.close();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase("raw");
+}
+
+TEST(StoreOpen, StoreWithoutAccountTableOpensAsItIs) {
+    TempInstall install;
+    Database::open();
+    {
+        QSqlQuery q(QSqlDatabase::database(Database::connectionName(), false));
+        ASSERT_TRUE(q.exec("drop table usertable"));
+    }
+    Database::close();
+    EXPECT_NO_THROW(Database::open());
+    EXPECT_TRUE(Database::isOpen());
+    QSqlQuery q(QSqlDatabase::database(Database::connectionName(), false));
+    ASSERT_TRUE(q.exec("select count(*) from sqlite_master where name like 'usertable%'") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    q.finish();
+    Database::close();
 }
 
 } // namespace

@@ -405,14 +405,14 @@ TEST_F(RecordSetTest, ParametersAreBoundByName) {
               QStringList({"进口单10横向", "进口单20横向", "进口单30纵向", "支票-60纵向"}));
 }
 
-TEST_F(RecordSetTest, UserTableIsWrittenByRowid) {
-    exec("insert into usertable values ('张三', 'p1', '会计')");
-    exec("insert into usertable values ('张三', 'p2', '出纳')");
+TEST_F(RecordSetTest, UserTableIsWrittenByItsKey) {
+    exec("insert into usertable (用户, 密码, 职务) values ('张三', 'p1', '会计')");
+    exec("insert into usertable (用户, 密码, 职务) values ('张三', 'p2', '出纳')");
     RecordSet users("userqry");
     users.setSql("select * from usertable");
-    users.setBaseTable("usertable", "rowid");
+    users.setBaseTable("usertable", "编号");
     users.open();
-    EXPECT_EQ(users.columns(), QStringList({"用户", "密码", "职务"}));
+    EXPECT_EQ(users.columns(), QStringList({"编号", "用户", "密码", "职务"}));
     ASSERT_EQ(users.rowCount(), 3);
 
     ASSERT_TRUE(users.locate("用户", "张三"));
@@ -426,19 +426,20 @@ TEST_F(RecordSetTest, UserTableIsWrittenByRowid) {
     users.Edit();
     users.setValue("密码", "new");
     users.UpdateBatch();
-    EXPECT_EQ(column("select 密码 from usertable order by rowid"), QStringList({"", "p1", "new"}));
+    EXPECT_EQ(column("select 密码 from usertable order by 编号"), QStringList({"", "p1", "new"}));
 
     // A new user can be changed and deleted right after it was written.
     users.Append();
     users.setValue("用户", "王五");
     users.UpdateBatch();
+    EXPECT_EQ(users.value("编号").toInt(), 4);
     users.Edit();
     users.setValue("职务", "经理");
     users.UpdateBatch();
-    EXPECT_EQ(column("select 用户 || 职务 from usertable where rowid = 4"), QStringList{"王五经理"});
+    EXPECT_EQ(column("select 用户 || 职务 from usertable where 编号 = 4"), QStringList{"王五经理"});
     users.setCurrentRow(1);
     users.Delete();
-    EXPECT_EQ(column("select 密码 from usertable order by rowid"), QStringList({"", "new", "<null>"}));
+    EXPECT_EQ(column("select 密码 from usertable order by 编号"), QStringList({"", "new", "<null>"}));
     EXPECT_EQ(users.value("密码").toString(), "new");
 }
 
@@ -466,82 +467,69 @@ TEST_F(RecordSetTest, SqlErrorsCarryTheDriversMessage) {
     EXPECT_EQ(stored(), QStringList{"a"});
 }
 
-// Two copies of the program on one file: each has its own connection.
-class TwoCopies : public RecordSetTest {
-protected:
-    void SetUp() override {
-        RecordSetTest::SetUp();
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName(install.file("trfp.db"));
-        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
-        ASSERT_TRUE(other.open());
-        fill({"a", "b"});
-        theirs.setSql("select * from jk1 order by 编号");
-        theirs.setBaseTable("jk1", "编号");
-        theirs.open();
+// A store may hold texts that are no valid UTF-8 (written by another program, or damaged). The
+// set shows them as best it can; writing or deleting the row must match them as stored.
+TEST_F(RecordSetTest, TextThatIsNoValidUtf8IsMatchedAsStored) {
+    const QString damaged = QStringLiteral("CAST(X'E4B8ADFF41' AS TEXT)"); // "中", a stray byte, "A"
+    const QString damagedHex = QStringLiteral("E4B8ADFF41");
+    const struct {
+        const char* name;
+        QString m1; // SQL for the stored m1
+        std::function<void(RecordSet&)> act;
+        QStringList stored; // hex(m1) || '|' || ifnull(e1, '-') of every row afterwards
+    } cases[] = {
+        {"the damaged text itself is changed",
+         damaged,
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "new");
+             s.UpdateBatch();
+         },
+         {"6E6577|-"}},
+        {"another column changes, the damaged text keeps its bytes, then it is changed",
+         damaged,
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("e1", "x");
+             s.UpdateBatch();
+             s.Edit();
+             s.setValue("e1", "y");
+             s.UpdateBatch();
+             s.Edit();
+             s.setValue("m1", "new");
+             s.UpdateBatch();
+         },
+         {"6E6577|y"}},
+        {"another column changes",
+         damaged,
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("e1", "x");
+             s.UpdateBatch();
+         },
+         {damagedHex + "|x"}},
+        {"the row is deleted", damaged, [](RecordSet& s) { s.Delete(); }, {}},
+        {"a blob where a text belongs is deleted", "X'00FF'", [](RecordSet& s) { s.Delete(); }, {}},
+        {"a blob where a text belongs stays when another column changes",
+         "X'00FF'",
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("e1", "x");
+             s.UpdateBatch();
+         },
+         {"00FF|x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set.close();
+        exec("delete from jk1");
+        exec("insert into jk1 (m1) values (" + c.m1 + ")");
+        fill({});
+        ASSERT_EQ(set.rowCount(), 1);
+        EXPECT_NO_THROW(c.act(set));
+        EXPECT_EQ(set.state(), State::Browse);
+        EXPECT_EQ(column("select hex(m1) || '|' || ifnull(e1, '-') from jk1"), c.stored);
     }
-    void TearDown() override {
-        theirs.close();
-        QSqlDatabase::database("other", false).close();
-        QSqlDatabase::removeDatabase("other");
-        RecordSetTest::TearDown();
-    }
-    static void expectConflict(const std::function<void()>& f) {
-        try {
-            f();
-            FAIL() << "no conflict reported";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.text(), QStringLiteral("该记录已被其他用户修改或删除，未保存。"));
-        }
-    }
-    RecordSet theirs{"jk1qry", nullptr, "other"};
-};
-
-TEST_F(TwoCopies, ChangedRowIsReportedNotOverwritten) {
-    theirs.Edit();
-    theirs.setValue("m1", "theirs");
-    theirs.UpdateBatch();
-
-    set.Edit();
-    set.setValue("m1", "mine");
-    expectConflict([&] { set.UpdateBatch(); });
-    EXPECT_EQ(set.state(), State::Edit);
-    EXPECT_EQ(set.value("m1").toString(), "mine");
-    expectConflict([&] { set.setCurrentRow(1); });
-    EXPECT_EQ(set.currentRow(), 0);
-    EXPECT_EQ(stored(), QStringList({"theirs", "b"}));
-
-    // A column the other copy did not touch is written, and theirs survives.
-    set.cancel();
-    set.Edit();
-    set.setValue("e1", "mine");
-    set.UpdateBatch();
-    EXPECT_EQ(column("select m1 || e1 from jk1 where 编号 = 1"), QStringList{"theirsmine"});
-}
-
-TEST_F(TwoCopies, DeletedRowIsReported) {
-    theirs.setCurrentRow(1);
-    theirs.Delete();
-    set.setCurrentRow(1);
-    set.Edit();
-    set.setValue("m1", "mine");
-    expectConflict([&] { set.UpdateBatch(); });
-    EXPECT_EQ(set.state(), State::Edit);
-    EXPECT_EQ(stored(), QStringList{"a"});
-    // Deleting a row that is already gone just removes it from the list.
-    set.cancel();
-    set.Delete();
-    EXPECT_EQ(rows(), QStringList{"a"});
-}
-
-TEST_F(TwoCopies, SnapshotDoesNotSeeOtherCopysRows) {
-    theirs.Append();
-    theirs.setValue("m1", "c");
-    theirs.UpdateBatch();
-    EXPECT_EQ(rows(), QStringList({"a", "b"}));
-    set.close();
-    set.open();
-    EXPECT_EQ(rows(), QStringList({"a", "b", "c"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "RecordSet.h"
+#include "Schema.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,7 +15,7 @@ UsersFixture::UsersFixture() {
     Database::open();
     userqry = std::make_unique<RecordSet>(QStringLiteral("userqry"));
     userqry->setSql(QStringLiteral("select * from usertable"));
-    userqry->setBaseTable(QStringLiteral("usertable"), QStringLiteral("rowid"));
+    userqry->setBaseTable(QStringLiteral("usertable"), Schema::keyColumn());
 }
 
 UsersFixture::~UsersFixture() {

@@ -1,0 +1,114 @@
+#include "SnapshotReader.h"
+
+#include "AppError.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+namespace {
+
+// A prepared statement that is finalized however the read ends.
+struct Statement {
+    sqlite3_stmt* s = nullptr;
+    Statement(sqlite3* db, const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK)
+            throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(s); }
+};
+
+void bindParameter(sqlite3_stmt* s, int index, const QVariant& v) {
+    if (v.isNull()) {
+        sqlite3_bind_null(s, index);
+        return;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(s, index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(s, index, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob64(s, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text64(s, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+SnapshotReader::SnapshotReader(const QSqlDatabase& db, const QString& owner) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw AppError(QStringLiteral("%1: the connection is not an SQLite database").arg(owner));
+    m_db = *static_cast<sqlite3* const*>(handle.constData());
+}
+
+SnapshotReader::Columns
+SnapshotReader::read(const QString& sql, const QMap<QString, QVariant>& params,
+                     const std::function<void(const RowStore::Builder&)>& onRow) const {
+    Statement st(m_db, sql);
+    const int count = sqlite3_column_count(st.s);
+    Columns columns;
+    for (int i = 0; i < count; ++i) {
+        columns.names << QString::fromUtf8(sqlite3_column_name(st.s, i));
+        columns.affinity << FieldValue::affinityOf(QString::fromUtf8(sqlite3_column_decltype(st.s, i)));
+    }
+    for (int i = 1, n = sqlite3_bind_parameter_count(st.s); i <= n; ++i) {
+        const char* name = sqlite3_bind_parameter_name(st.s, i);
+        if (name && *name)
+            bindParameter(st.s, i, params.value(QString::fromUtf8(name + 1)));
+    }
+
+    // The connection is opened without a mutex of its own and the set reads on one thread, so
+    // each value can be taken directly, which saves most of the per-column calls.
+    RowStore::Builder row;
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        row.clear();
+        for (int i = 0; i < count; ++i) {
+            sqlite3_value* v = sqlite3_column_value(st.s, i);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                row.addInteger(sqlite3_value_int64(v));
+                break;
+            case SQLITE_FLOAT:
+                row.addReal(sqlite3_value_double(v));
+                break;
+            case SQLITE_TEXT: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                row.addText(p, std::size_t(sqlite3_value_bytes(v)));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const void* p = sqlite3_value_blob(v);
+                row.addBlob(p, std::size_t(sqlite3_value_bytes(v)));
+                break;
+            }
+            default:
+                row.addNull();
+                break;
+            }
+        }
+        onRow(row);
+    }
+    if (rc != SQLITE_DONE)
+        throw AppError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    return columns;
+}

@@ -1,0 +1,42 @@
+#include "ConflictPrompt.h"
+
+#include "AppError.h"
+#include "AppTitle.h"
+#include "Prompter.h"
+#include "RecordConflict.h"
+#include "RecordSet.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace ConflictPrompt {
+
+void offer(const RecordConflict& conflict) {
+    RecordSet* set = conflict.recordSet();
+    if (!set || !set->isOpen()) {
+        Prompter::current().showError(conflict.text());
+        return;
+    }
+    const QString changes = set->pendingChangesText();
+    const QString reload = QStringLiteral("重新载入");
+    const QString keep = changes.isEmpty() ? QStringLiteral("取消") : QStringLiteral("保留修改");
+    QString text = conflict.text() + QStringLiteral("\n\n");
+    if (changes.isEmpty())
+        text += QStringLiteral("“%1”显示数据库中现在的内容。").arg(reload);
+    else
+        text += QStringLiteral("“%1”显示数据库中现在的内容，您的修改复制到剪贴板上；“%2”留在原处继续编辑。")
+                    .arg(reload, keep);
+    const auto answer = Prompter::current().ask(
+        {AppTitle::application(), text, Prompter::Icon::Warning, Prompter::Buttons::YesNo, {reload, keep}});
+    if (answer != Prompter::Answer::Yes)
+        return;
+    if (!changes.isEmpty())
+        QGuiApplication::clipboard()->setText(changes);
+    try {
+        set->Resync();
+    } catch (const AppError& e) {
+        Prompter::current().showError(e.text());
+    }
+}
+
+} // namespace ConflictPrompt

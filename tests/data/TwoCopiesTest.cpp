@@ -1,0 +1,278 @@
+#include "AppError.h"
+#include "DataTestSupport.h"
+#include "RecordConflict.h"
+#include "RecordSet.h"
+#include "Schema.h"
+
+#include <functional>
+
+// Two copies of the program on one store: each has its own connection and its own snapshot.
+namespace {
+
+using State = RecordSet::State;
+
+const QString kNotSaved = QStringLiteral("该记录已被其他用户修改或删除，未保存。");
+const QString kNotDeleted = QStringLiteral("该记录已被其他用户修改，未删除。");
+
+class TwoCopiesTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(install.file("trfp.db"));
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+        ASSERT_TRUE(other.open());
+    }
+    void TearDown() override {
+        mine.close();
+        theirs.close();
+        QSqlDatabase::database("other", false).close();
+        QSqlDatabase::removeDatabase("other");
+        StoreTest::TearDown();
+    }
+    // Both copies list the same table, as read now.
+    void openBoth(const QString& sql, const QString& table, const QString& key) {
+        for (RecordSet* s : {&mine, &theirs}) {
+            s->close();
+            s->setSql(sql);
+            s->setBaseTable(table, key);
+            s->open();
+        }
+    }
+    // `f` is refused as a conflict with this text, naming my set.
+    void expectConflict(const QString& text, const std::function<void()>& f) {
+        try {
+            f();
+            ADD_FAILURE() << "no conflict reported";
+        } catch (const RecordConflict& e) {
+            EXPECT_EQ(e.text(), text);
+            EXPECT_EQ(e.recordSet(), &mine);
+        } catch (const AppError& e) {
+            ADD_FAILURE() << "not reported as a conflict: " << e.text().toStdString();
+        }
+    }
+    // One column of every row of a set, Null as "".
+    static QStringList rows(const RecordSet& s, const QString& columnName) {
+        QStringList out;
+        const int c = s.columnIndex(columnName);
+        for (int r = 0; r < s.rowCount(); ++r)
+            out << s.value(r, c).toString();
+        return out;
+    }
+
+    RecordSet mine{"jk1qry"};
+    RecordSet theirs{"jk1qry", nullptr, "other"};
+};
+
+class TwoCopiesOfADocument : public TwoCopiesTest {
+protected:
+    void SetUp() override {
+        TwoCopiesTest::SetUp();
+        reset();
+    }
+    void reset() {
+        exec("delete from jk1");
+        exec("insert into jk1 (m1) values ('a')");
+        exec("insert into jk1 (m1) values ('b')");
+        openBoth("select * from jk1 order by 编号", "jk1", "编号");
+    }
+    QStringList stored() const { return column("select ifnull(m1, '') from jk1 order by 编号"); }
+};
+
+TEST_F(TwoCopiesOfADocument, ChangedRowIsReportedNotOverwritten) {
+    theirs.Edit();
+    theirs.setValue("m1", "theirs");
+    theirs.UpdateBatch();
+
+    mine.Edit();
+    mine.setValue("m1", "mine");
+    expectConflict(kNotSaved, [&] { mine.UpdateBatch(); });
+    EXPECT_EQ(mine.state(), State::Edit);
+    EXPECT_EQ(mine.value("m1").toString(), "mine");
+    expectConflict(kNotSaved, [&] { mine.setCurrentRow(1); });
+    EXPECT_EQ(mine.currentRow(), 0);
+    EXPECT_EQ(stored(), QStringList({"theirs", "b"}));
+
+    // A column the other copy did not touch is written, and theirs survives.
+    mine.cancel();
+    mine.Edit();
+    mine.setValue("e1", "mine");
+    mine.UpdateBatch();
+    EXPECT_EQ(column("select m1 || e1 from jk1 where 编号 = 1"), QStringList{"theirsmine"});
+}
+
+TEST_F(TwoCopiesOfADocument, DeletedRowIsReported) {
+    theirs.setCurrentRow(1);
+    theirs.Delete();
+    mine.setCurrentRow(1);
+    mine.Edit();
+    mine.setValue("m1", "mine");
+    expectConflict(kNotSaved, [&] { mine.UpdateBatch(); });
+    EXPECT_EQ(mine.state(), State::Edit);
+    EXPECT_EQ(stored(), QStringList{"a"});
+    // Deleting a row that is already gone just removes it from the list.
+    mine.cancel();
+    mine.Delete();
+    EXPECT_EQ(rows(mine, "m1"), QStringList{"a"});
+}
+
+TEST_F(TwoCopiesOfADocument, SnapshotDoesNotSeeOtherCopysRows) {
+    theirs.Append();
+    theirs.setValue("m1", "c");
+    theirs.UpdateBatch();
+    EXPECT_EQ(rows(mine, "m1"), QStringList({"a", "b"}));
+    mine.close();
+    mine.open();
+    EXPECT_EQ(rows(mine, "m1"), QStringList({"a", "b", "c"}));
+}
+
+// A delete matches the whole row as it was read, whichever column the other copy changed.
+TEST_F(TwoCopiesOfADocument, DeleteOfARowTheOtherCopyChangedIsAConflict) {
+    const struct {
+        const char* name;
+        std::function<void(RecordSet&)> theirs;
+        bool conflict;
+        QStringList stored; // m1 afterwards
+    } cases[] = {
+        {"nothing changed", [](RecordSet&) {}, false, {"b"}},
+        {"the shown memo changed",
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "theirs");
+             s.UpdateBatch();
+         },
+         true,
+         {"theirs", "b"}},
+        {"an empty text filled in",
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("e36", "x");
+             s.UpdateBatch();
+         },
+         true,
+         {"a", "b"}},
+        {"a check box ticked",
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("c8", true);
+             s.UpdateBatch();
+         },
+         true,
+         {"a", "b"}},
+        {"changed and changed back",
+         [](RecordSet& s) {
+             s.Edit();
+             s.setValue("m1", "x");
+             s.UpdateBatch();
+             s.Edit();
+             s.setValue("m1", "a");
+             s.UpdateBatch();
+         },
+         false,
+         {"b"}},
+        {"deleted already", [](RecordSet& s) { s.Delete(); }, false, {"b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.theirs(theirs);
+        if (c.conflict) {
+            expectConflict(kNotDeleted, [&] { mine.Delete(); });
+            EXPECT_EQ(rows(mine, "m1"), QStringList({"a", "b"}));
+            EXPECT_EQ(mine.currentRow(), 0);
+        } else {
+            EXPECT_NO_THROW(mine.Delete());
+            EXPECT_EQ(rows(mine, "m1"), QStringList{"b"});
+        }
+        EXPECT_EQ(stored(), c.stored);
+    }
+}
+
+TEST_F(TwoCopiesOfADocument, ResyncShowsTheStoredRowAndEndsTheEdit) {
+    theirs.Edit();
+    theirs.setValue("m1", "theirs");
+    theirs.setValue("c1", 1);
+    theirs.UpdateBatch();
+
+    mine.Edit();
+    mine.setValue("e1", "typed");
+    mine.setValue("m1", "mine\nsecond line");
+    expectConflict(kNotSaved, [&] { mine.UpdateBatch(); });
+    // Changed columns in the set's order, as typed.
+    EXPECT_EQ(mine.pendingChangesText(), QStringLiteral("m1: mine\nsecond line\ne1: typed"));
+
+    QList<int> refreshed;
+    QObject::connect(&mine, &RecordSet::valueChanged, [&](int row, int c) {
+        if (row == 0)
+            refreshed << c;
+    });
+    mine.Resync();
+    EXPECT_EQ(mine.state(), State::Browse);
+    EXPECT_EQ(mine.pendingChangesText(), QString());
+    EXPECT_EQ(mine.currentRow(), 0);
+    EXPECT_EQ(rows(mine, "m1"), QStringList({"theirs", "b"}));
+    EXPECT_EQ(mine.value("c1").toInt(), 1);
+    EXPECT_TRUE(mine.value("e1").isNull());
+    EXPECT_TRUE(refreshed.contains(mine.columnIndex("m1")));
+    EXPECT_TRUE(refreshed.contains(mine.columnIndex("c1")));
+
+    // The row as now stored can be changed again.
+    mine.Edit();
+    mine.setValue("m1", "mine");
+    mine.UpdateBatch();
+    EXPECT_EQ(stored(), QStringList({"mine", "b"}));
+}
+
+TEST_F(TwoCopiesOfADocument, ResyncOfARowThatIsGoneLeavesItOut) {
+    theirs.setCurrentRow(1);
+    theirs.Delete();
+    mine.setCurrentRow(1);
+    mine.Edit();
+    mine.setValue("m1", "mine");
+    expectConflict(kNotSaved, [&] { mine.UpdateBatch(); });
+    mine.Resync();
+    EXPECT_EQ(rows(mine, "m1"), QStringList{"a"});
+    EXPECT_EQ(mine.currentRow(), 0);
+    EXPECT_EQ(mine.state(), State::Browse);
+    EXPECT_EQ(stored(), QStringList{"a"});
+}
+
+// The accounts: the one with the highest number is deleted and another added, while my copy
+// still lists the old one. The new account must never be taken for it.
+class TwoCopiesOfTheAccounts : public TwoCopiesTest {
+protected:
+    void SetUp() override {
+        TwoCopiesTest::SetUp();
+        // No password: as the dialog stores an emptied box, and as the new account will have.
+        exec("insert into usertable (用户, 密码, 职务) values ('张三', NULL, '出纳')");
+        openBoth("select * from usertable", "usertable", "编号");
+        ASSERT_TRUE(theirs.locate("用户", "张三"));
+        theirs.Delete();
+        theirs.Append();
+        theirs.setValue("用户", "李四");
+        theirs.setValue("密码", "");
+        theirs.setValue("职务", "出纳");
+        theirs.UpdateBatch();
+        ASSERT_TRUE(mine.locate("用户", "张三"));
+    }
+    QStringList stored() const {
+        return column("select 用户 || '|' || ifnull(密码, '-') || '|' || 职务 from usertable order by 编号");
+    }
+    const QStringList afterTheirs = {QStringLiteral("管理员||管理员"), QStringLiteral("李四|-|出纳")};
+};
+
+TEST_F(TwoCopiesOfTheAccounts, ChangeOfTheDeletedAccountIsAConflict) {
+    EXPECT_NE(theirs.value("编号"), mine.value("编号"));
+    mine.Edit();
+    mine.setValue("密码", "secret");
+    expectConflict(kNotSaved, [&] { mine.UpdateBatch(); });
+    EXPECT_EQ(stored(), afterTheirs);
+}
+
+TEST_F(TwoCopiesOfTheAccounts, DeleteOfTheDeletedAccountLeavesTheNewOne) {
+    mine.Delete();
+    EXPECT_EQ(rows(mine, "用户"), QStringList{Schema::firstAccountName()});
+    EXPECT_EQ(stored(), afterTheirs);
+}
+
+} // namespace
