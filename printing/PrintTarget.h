@@ -27,7 +27,8 @@ public:
     virtual void drawText(int x, int y, const QString& text) = 0;
 
     virtual void beginDocument(const QString& title) = 0;
-    // Ejects the page, even when nothing was drawn on it.
+    // Ejects the page, even when nothing was drawn on it. Throws AppError when the page did not
+    // reach the printer.
     virtual void endDocument() = 0;
     // Drops the open document: nothing reaches the paper.
     virtual void abortDocument() = 0;

@@ -1,6 +1,7 @@
 #include "PrinterTarget.h"
 
 #include "AppError.h"
+#include "CupsQueue.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -23,6 +24,8 @@ std::unique_ptr<PrinterTarget> PrinterTarget::defaultPrinter() {
     if (!p.isValid() || p.outputFormat() != QPrinter::NativeFormat || p.printerName().isEmpty() ||
         p.resolution() <= 0)
         throw AppError(noPrinter());
+    // Qt does not tell a queue that rejects jobs from one that takes them: the page would vanish.
+    CupsQueue(p.printerName()).checkAcceptsJobs();
     return target;
 }
 
@@ -84,6 +87,11 @@ void PrinterTarget::endDocument() {
         return;
     m_open = false;
     const QVector<Text> texts = std::exchange(m_texts, {});
+    // Qt hands the page to the queue without saying whether the queue took it: the queue's jobs
+    // before and after tell.
+    const bool toQueue = m_printer.outputFormat() == QPrinter::NativeFormat;
+    const CupsQueue queue(m_printer.printerName());
+    const int newestBefore = toQueue ? queue.newestJob() : -1;
     QPainter painter;
     if (!painter.begin(&m_printer)) {
         if (m_printer.outputFormat() == QPrinter::PdfFormat)
@@ -105,6 +113,8 @@ void PrinterTarget::endDocument() {
         painter.drawText(QPoint(t.x, t.y + ascent), t.text);
     }
     painter.end();
+    if (toQueue)
+        queue.checkJobCreatedAfter(newestBefore);
 }
 
 void PrinterTarget::abortDocument() {
