@@ -15,6 +15,8 @@ public:
     virtual int logPixelsY() const = 0;
     // The distance from the paper's top edge to the top of the printable area, in device units.
     virtual int physicalOffsetY() const = 0;
+    // The height of the paper, in device units: nothing placed lower reaches it.
+    virtual int paperHeight() const = 0;
 
     // Set before the document begins.
     virtual void setOrientation(QPageLayout::Orientation orientation) = 0;

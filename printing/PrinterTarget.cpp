@@ -55,6 +55,10 @@ int PrinterTarget::physicalOffsetY() const {
                   m_printer.paperRect(QPrinter::DevicePixel).top());
 }
 
+int PrinterTarget::paperHeight() const {
+    return qRound(m_printer.paperRect(QPrinter::DevicePixel).height());
+}
+
 void PrinterTarget::setOrientation(QPageLayout::Orientation orientation) {
     // Only the orientation: the paper size stays whatever the printer has.
     m_printer.setPageOrientation(orientation);

@@ -27,6 +27,7 @@ public:
     int logPixelsX() const override;
     int logPixelsY() const override;
     int physicalOffsetY() const override;
+    int paperHeight() const override;
     void setOrientation(QPageLayout::Orientation orientation) override;
     void setFont(const QString& face, int points) override;
     int averageCharWidth() const override;
