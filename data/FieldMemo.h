@@ -20,6 +20,7 @@ public:
     // shown part: callers that hold a FieldMemo get the whole text.
     void setPlainText(const QString& text);
     QString toPlainText() const;
+    void clear() { setPlainText(QString()); }
     // What is kept but not shown: empty unless the text is longer than shownLength.
     const QString& hiddenText() const { return m_hidden; }
 

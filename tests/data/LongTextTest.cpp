@@ -160,6 +160,13 @@ TEST_F(LongTextTest, MemoKeepsAMegabyteLineWhole) {
              QTest::keyClick(t.memo, Qt::Key_X, Qt::ControlModifier);
          },
          text.left(10), text.mid(10)},
+        {"cleared by the program while editing",
+         [](LongTextTest& t) {
+             t.set.Edit();
+             t.memo->clear();
+         },
+         QString(),
+         {}},
         {"a short paste at the start",
          [](LongTextTest& t) {
              QApplication::clipboard()->setText(QStringLiteral("粘贴"));
