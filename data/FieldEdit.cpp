@@ -5,9 +5,13 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <limits>
 
 FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {
     setAttribute(Qt::WA_InputMethodEnabled);
+    // A field holds whatever its column holds: without this, Qt cuts every text, shown or pasted,
+    // at 32,767 characters, and the next change stores the cut text.
+    setMaxLength(std::numeric_limits<int>::max());
     // textEdited comes only from the user (typing, pasting from the menu, undo); the program's
     // setText gives textChanged alone.
     connect(this, &QLineEdit::textEdited, this, &FieldEdit::userEdited);

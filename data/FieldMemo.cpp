@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextDocumentFragment>
 #include <QTextOption>
 
 FieldMemo::FieldMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -23,11 +24,37 @@ FieldMemo::FieldMemo(QWidget* parent) : QPlainTextEdit(parent) {
     });
 }
 
+void FieldMemo::setPlainText(const QString& text) {
+    qsizetype cut = text.size();
+    if (cut > shownLength) {
+        cut = shownLength;
+        if (text.at(cut - 1).isHighSurrogate())
+            --cut;
+    }
+    // Before the document changes: its change signals read the whole text.
+    m_hidden = text.mid(cut);
+    QPlainTextEdit::setPlainText(cut == text.size() ? text : text.left(cut));
+}
+
+QString FieldMemo::toPlainText() const {
+    const QString shown = QPlainTextEdit::toPlainText();
+    return m_hidden.isEmpty() ? shown : shown + m_hidden;
+}
+
+bool FieldMemo::selectionReachesHidden() const {
+    if (m_hidden.isEmpty())
+        return false;
+    const QTextCursor c = textCursor();
+    return c.hasSelection() && c.selectionEnd() >= document()->characterCount() - 1;
+}
+
 // Runs one user action on the control and reports a change of the text it made.
 template <typename F> void FieldMemo::userAction(F&& action) {
     const bool outer = m_userActions == 0;
-    if (outer)
+    if (outer) {
         m_userChanged = false;
+        m_dropHidden = selectionReachesHidden();
+    }
     struct Depth {
         int& n;
         explicit Depth(int& d) : n(d) { ++n; }
@@ -38,6 +65,12 @@ template <typename F> void FieldMemo::userAction(F&& action) {
         action();
     }
     if (outer && m_userChanged) {
+        if (m_dropHidden && !m_hidden.isEmpty()) {
+            // The selection ran to the end of the text, so the change took the rest along. Undo
+            // could bring back the shown part alone; there is no undo past this point.
+            m_hidden.clear();
+            document()->clearUndoRedoStacks();
+        }
         m_userChanged = false;
         emit userEdited();
     }
@@ -55,10 +88,42 @@ void FieldMemo::inputMethodEvent(QInputMethodEvent* e) {
     userAction([&] { QPlainTextEdit::inputMethodEvent(e); });
 }
 
+// A paste that would make the shown part longer than shownLength: the text is put together
+// whole and shown again from its start. Returns false for a paste Qt can take as it is.
+bool FieldMemo::pasteLong(const QString& text) {
+    const QTextCursor c = textCursor();
+    const qsizetype shown = document()->characterCount() - 1;
+    if (shown - (c.selectionEnd() - c.selectionStart()) + text.size() <= shownLength)
+        return false;
+    const QString doc = QPlainTextEdit::toPlainText();
+    QString whole = doc.left(c.selectionStart()) + text;
+    if (!m_dropHidden)
+        whole += doc.mid(c.selectionEnd()) + m_hidden;
+    m_dropHidden = false;
+    const int caret = int(qMin<qsizetype>(c.selectionStart() + text.size(), shownLength));
+    setPlainText(whole);
+    QTextCursor after = textCursor();
+    after.setPosition(qMin(caret, document()->characterCount() - 1));
+    setTextCursor(after);
+    return true;
+}
+
 void FieldMemo::insertFromMimeData(const QMimeData* source) {
     if (!isReadOnly() && source && source->hasText())
         emit aboutToUserEdit();
-    userAction([&] { QPlainTextEdit::insertFromMimeData(source); });
+    userAction([&] {
+        if (isReadOnly() || !source || !source->hasText() || !pasteLong(source->text()))
+            QPlainTextEdit::insertFromMimeData(source);
+    });
+}
+
+QMimeData* FieldMemo::createMimeDataFromSelection() const {
+    if (!selectionReachesHidden())
+        return QPlainTextEdit::createMimeDataFromSelection();
+    // What is copied or cut is what the selection stands for, the hidden rest included.
+    auto* data = new QMimeData;
+    data->setText(QTextDocumentFragment(textCursor()).toPlainText() + m_hidden);
+    return data;
 }
 
 void FieldMemo::contextMenuEvent(QContextMenuEvent* e) {

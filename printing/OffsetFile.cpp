@@ -13,26 +13,74 @@
 
 namespace {
 
-// The value of the first line whose name (the text before its first "=") is `name`.
-bool findEntry(const QStringList& lines, const QString& name, QString* value) {
-    for (const QString& line : lines) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        if (line.left(eq).compare(name, Qt::CaseInsensitive) == 0) {
-            *value = line.mid(eq + 1);
-            return true;
-        }
-    }
-    return false;
+// No offset file the program writes comes near this; a bigger file is something else, and reading
+// it for every printed text would stall the print.
+constexpr qint64 maxSize = 64 * 1024;
+
+QString tooLarge(const QString& fileName) {
+    return IntegerText::notAnInteger(QString()) +
+           QStringLiteral(" (%1 is larger than 64 KB: no offset file is)").arg(fileName);
 }
 
-int entry(const QStringList& lines, const QString& name, const QString& fileName) {
-    QString value;
-    if (!findEntry(lines, name, &value))
-        throw AppError(IntegerText::notAnInteger(QString()) +
-                       QStringLiteral(" (%1 has no \"%2=\" line)").arg(fileName, name));
-    return OffsetFile::toInt(value);
+QString missing(const QString& fileName, const QString& name) {
+    return IntegerText::notAnInteger(QString()) +
+           QStringLiteral(" (%1 has no \"%2=\" line)").arg(fileName, name);
+}
+
+// The first "X" and the first "Y" entry of an offset file, collected line by line.
+struct Entries {
+    QString x, y;
+    bool hasX = false, hasY = false;
+
+    bool complete() const { return hasX && hasY; }
+    // One line without its end: a name, "=" and a value; names compared without regard to case.
+    void take(const QByteArray& bytes) {
+        const QString line = Gbk::decode(bytes);
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            return;
+        const QString name = line.left(eq);
+        if (!hasX && name.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0) {
+            x = line.mid(eq + 1);
+            hasX = true;
+        } else if (!hasY && name.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0) {
+            y = line.mid(eq + 1);
+            hasY = true;
+        }
+    }
+};
+
+// Reads lines (ended by CR LF, LF or CR alone) until both entries are found or the file ends. A
+// line break never falls inside a GBK character, so the bytes are split before decoding.
+Entries readEntries(QFile& file, const QString& fileName) {
+    Entries entries;
+    QByteArray pending;
+    qint64 total = 0;
+    char chunk[4096];
+    while (!entries.complete()) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0)
+            throw AppError(
+                QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+        if (n == 0)
+            break;
+        // Checked as it is read too: a device or pipe has no size to check beforehand.
+        total += n;
+        if (total > maxSize)
+            throw AppError(tooLarge(fileName));
+        pending.append(chunk, n);
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < pending.size() && !entries.complete(); ++i) {
+            if (pending[i] == '\r' || pending[i] == '\n') {
+                entries.take(pending.mid(start, i - start));
+                start = i + 1;
+            }
+        }
+        pending.remove(0, start);
+    }
+    if (!entries.complete() && !pending.isEmpty())
+        entries.take(pending);
+    return entries;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -62,13 +110,16 @@ OffsetFile::Offsets OffsetFile::read(const QString& fileName) {
     }
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    QString text = Gbk::decode(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (file.size() > maxSize)
+        throw AppError(tooLarge(fileName));
+    const Entries entries = readEntries(file, fileName);
     Offsets o;
-    o.x = entry(lines, QStringLiteral("X"), fileName);
-    o.y = entry(lines, QStringLiteral("Y"), fileName);
+    if (!entries.hasX)
+        throw AppError(missing(fileName, QStringLiteral("X")));
+    o.x = toInt(entries.x);
+    if (!entries.hasY)
+        throw AppError(missing(fileName, QStringLiteral("Y")));
+    o.y = toInt(entries.y);
     return o;
 }
 

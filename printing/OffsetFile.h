@@ -18,7 +18,8 @@ struct Offsets {
 // and the first named "Y" count, names compared without regard to case. A missing entry or a
 // value that is not a decimal integer (leading blanks and a sign allowed, nothing after the
 // digits) throws AppError with the conversion error, as does a file that cannot be read or
-// created.
+// created. Reading stops at the first "X" and "Y" entries; a file larger than 64 KB is no offset
+// file and gives the conversion error naming it.
 Offsets read(const QString& fileName);
 
 // Parses one value the way the reader does; throws AppError naming the text when it is not a

@@ -1,10 +1,12 @@
 #include "PrintRun.h"
 
+#include "FieldMemo.h"
 #include "Fonts.h"
 #include "KindForm.h"
 #include "LayoutFile.h"
 #include "MemoLines.h"
 #include "MmTextOut.h"
+#include "OffsetFile.h"
 #include "PrinterTarget.h"
 #include "TemplateStore.h"
 
@@ -42,12 +44,32 @@ QPoint canvasPos(const KindForm& form, const QWidget* w) {
     return w->parentWidget() == form.canvas() ? w->pos() : w->mapTo(form.canvas(), QPoint(0, 0));
 }
 
+// How many lines of a memo can reach the paper: a line whose top stands below the paper's bottom
+// edge prints nothing. Asked only of a text too long to lay out whole in a moment (a field control
+// showing part of its text); -1: every line.
+qsizetype linesOnPaper(const QPlainTextEdit* memo, const QString& file, int top, int h,
+                       const PrintTarget& target) {
+    const auto* field = qobject_cast<const FieldMemo*>(memo);
+    if (!field || field->hiddenText().isEmpty() || h <= 0 || target.logPixelsY() <= 0)
+        return -1;
+    const long double dy = OffsetFile::read(file).y;
+    const long double paperMm = (long double)target.paperHeight() * 25.4L / target.logPixelsY();
+    // Line i stands at (Top + i × h) / 3.78 + dy millimetres below the paper's top edge.
+    const long double last = ((paperMm - dy) * 3.78L - top) / h;
+    if (last < 0)
+        return 0;
+    if (last > 1e9L)
+        return -1;
+    // One more for the rounding to device units.
+    return qsizetype(last) + 2;
+}
+
 void placeMemo(const KindForm& form, const QPlainTextEdit* memo, PrintTarget& target) {
     const QString& file = form.def().offsetFile;
     setPrinterFont(target, memo->font());
     const QPoint p = canvasPos(form, memo);
     const int h = pixelHeight(memo->font());
-    const QStringList lines = MemoLines::lines(*memo);
+    const QStringList lines = MemoLines::lines(*memo, linesOnPaper(memo, file, p.y(), h, target));
     for (int i = 0; i < lines.size(); ++i)
         MmTextOut(target, lines[i], file, toMm(p.x()), toMm(p.y() + i * h));
 }

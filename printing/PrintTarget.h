@@ -15,6 +15,8 @@ public:
     virtual int logPixelsY() const = 0;
     // The distance from the paper's top edge to the top of the printable area, in device units.
     virtual int physicalOffsetY() const = 0;
+    // The height of the paper, in device units: nothing placed lower reaches it.
+    virtual int paperHeight() const = 0;
 
     // Set before the document begins.
     virtual void setOrientation(QPageLayout::Orientation orientation) = 0;
@@ -27,7 +29,8 @@ public:
     virtual void drawText(int x, int y, const QString& text) = 0;
 
     virtual void beginDocument(const QString& title) = 0;
-    // Ejects the page, even when nothing was drawn on it.
+    // Ejects the page, even when nothing was drawn on it. Throws AppError when the page did not
+    // reach the printer.
     virtual void endDocument() = 0;
     // Drops the open document: nothing reaches the paper.
     virtual void abortDocument() = 0;

@@ -1,6 +1,7 @@
 #include "PrinterTarget.h"
 
 #include "AppError.h"
+#include "CupsQueue.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -23,6 +24,8 @@ std::unique_ptr<PrinterTarget> PrinterTarget::defaultPrinter() {
     if (!p.isValid() || p.outputFormat() != QPrinter::NativeFormat || p.printerName().isEmpty() ||
         p.resolution() <= 0)
         throw AppError(noPrinter());
+    // Qt does not tell a queue that rejects jobs from one that takes them: the page would vanish.
+    CupsQueue(p.printerName()).checkAcceptsJobs();
     return target;
 }
 
@@ -77,6 +80,10 @@ int PrinterTarget::physicalOffsetY() const {
     return hardwareMargins().top();
 }
 
+int PrinterTarget::paperHeight() const {
+    return qRound(m_printer.paperRect(QPrinter::DevicePixel).height());
+}
+
 void PrinterTarget::setOrientation(QPageLayout::Orientation orientation) {
     // Only the orientation: the paper size stays whatever the printer has.
     m_printer.setPageOrientation(orientation);
@@ -109,6 +116,11 @@ void PrinterTarget::endDocument() {
         return;
     m_open = false;
     const QVector<Text> texts = std::exchange(m_texts, {});
+    // Qt hands the page to the queue without saying whether the queue took it: the queue's jobs
+    // before and after tell.
+    const bool toQueue = m_printer.outputFormat() == QPrinter::NativeFormat;
+    const CupsQueue queue(m_printer.printerName());
+    const int newestBefore = toQueue ? queue.newestJob() : -1;
     QPainter painter;
     if (!painter.begin(&m_printer)) {
         if (m_printer.outputFormat() == QPrinter::PdfFormat)
@@ -132,6 +144,8 @@ void PrinterTarget::endDocument() {
         painter.drawText(QPoint(t.x, t.y + ascent), t.text);
     }
     painter.end();
+    if (toQueue)
+        queue.checkJobCreatedAfter(newestBefore);
 }
 
 void PrinterTarget::abortDocument() {

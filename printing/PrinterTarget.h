@@ -17,7 +17,8 @@ class QPrinterInfo;
 class PrinterTarget : public PrintTarget {
 public:
     // The system's default printer. Throws AppError "不能初始化打印机！" when there is no default
-    // queue or it cannot be used: checked here, before anything is stored or painted.
+    // queue or it cannot be used, and one naming the queue when it rejects jobs or is stopped:
+    // checked here, before anything is stored or painted.
     static std::unique_ptr<PrinterTarget> defaultPrinter();
     // A PDF file at `path`, written when the document ends.
     static std::unique_ptr<PrinterTarget> pdfFile(const QString& path);
@@ -27,6 +28,7 @@ public:
     int logPixelsX() const override;
     int logPixelsY() const override;
     int physicalOffsetY() const override;
+    int paperHeight() const override;
     void setOrientation(QPageLayout::Orientation orientation) override;
     void setFont(const QString& face, int points) override;
     int averageCharWidth() const override;

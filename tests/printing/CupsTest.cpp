@@ -6,6 +6,7 @@
 #include "FieldEdit.h"
 #include "PrintFixture.h"
 #include "PrintRun.h"
+#include "PrinterTarget.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -476,4 +477,69 @@ TEST_F(CupsTest, TextLandsAtItsMillimetresFromThePapersEdges) {
             EXPECT_NEAR(ink->box.top(), wantTop, 0.5);
         }
     }
+}
+
+// A queue an administrator took out of service (rejecting jobs) or stopped gives no page: the run
+// says so, naming the queue, before it stores anything; once the queue is back, the printer is
+// usable again without restarting the program.
+TEST_F(CupsTest, AQueueThatTakesNoJobsStopsTheRunBeforeItStoresAnything) {
+    PrivateCups cups;
+    const QString failure = cups.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    CupsServer server(cups.socket());
+
+    const struct {
+        const char* name;
+        const char* off;
+        const char* on;
+        QString error;
+    } cases[] = {
+        {"rejecting", "cupsreject", "cupsaccept", QStringLiteral("打印机“PDF”当前不接受打印任务")},
+        {"stopped", "cupsdisable", "cupsenable", QStringLiteral("打印机“PDF”已停止，当前不能打印")},
+    };
+    KindForm& f = form(4);
+    fill(f);
+    setTemplateRow(4, 4, 5, QStringLiteral("纵向"));
+    f.hxEdit()->setText(QStringLiteral("7"));
+    f.hxRadio()->setChecked(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(cups.run({QString::fromLatin1(c.off), QStringLiteral("PDF")}), QString());
+
+        EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store); }), c.error);
+        EXPECT_EQ(templateRow(4), (QVariantList{4, 5, QStringLiteral("纵向")}));
+        EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("Kdini/支票.ini"))));
+        QString jobs;
+        ASSERT_EQ(cups.run({QStringLiteral("lpstat"), QStringLiteral("-W"), QStringLiteral("all"),
+                            QStringLiteral("-o")},
+                           &jobs),
+                  QString());
+        EXPECT_EQ(jobs.trimmed(), QString());
+
+        ASSERT_EQ(cups.run({QString::fromLatin1(c.on), QStringLiteral("PDF")}), QString());
+        EXPECT_EQ(errorOf([] { PrinterTarget::defaultPrinter(); }), QStringLiteral("<no error>"));
+    }
+}
+
+// A queue that stops taking jobs between the check and the page (the administrator was quicker):
+// the page is not reported as printed.
+TEST_F(CupsTest, APageTheQueueDidNotTakeIsReportedNamingTheQueue) {
+    PrivateCups cups;
+    const QString failure = cups.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    CupsServer server(cups.socket());
+
+    KindForm& f = form(4);
+    fill(f);
+    const std::unique_ptr<PrinterTarget> target = PrinterTarget::defaultPrinter();
+    ASSERT_EQ(cups.run({QStringLiteral("cupsreject"), QStringLiteral("PDF")}), QString());
+
+    const QString error = errorOf([&] { PrintRun::print(f, *store, *target); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("打印机“PDF”没有收到打印任务"))) << error.toStdString();
+    QString jobs;
+    ASSERT_EQ(cups.run({QStringLiteral("lpstat"), QStringLiteral("-W"), QStringLiteral("all"),
+                        QStringLiteral("-o")},
+                       &jobs),
+              QString());
+    EXPECT_EQ(jobs.trimmed(), QString());
 }

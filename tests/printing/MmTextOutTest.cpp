@@ -4,9 +4,18 @@
 #include "RecordingTarget.h"
 #include "TempInstall.h"
 
+#include <QDeadlineTimer>
 #include <QPoint>
+#include <QScopeGuard>
+#include <QThread>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +34,57 @@ QString errorOf(const std::function<void()>& f) {
     }
     return QStringLiteral("<no error>");
 }
+
+// `n` bytes of lines that are no entry ("Z=0", blanks), the last one ended too.
+QByteArray filler(qsizetype n) {
+    QByteArray bytes;
+    while (n - bytes.size() >= 7)
+        bytes += "Z=0\r\n";
+    if (n - bytes.size() >= 2)
+        bytes += QByteArray(n - bytes.size() - 2, ' ') + "\r\n";
+    if (n > bytes.size())
+        bytes += '\n';
+    return bytes;
+}
+
+// Feeds `bytes` into the named pipe `path` from a thread of its own, as far as the reader takes
+// them; written() says how many it took. The pipe is the offset file, so nothing tells the reader
+// its size beforehand.
+class PipeWriter {
+public:
+    PipeWriter(const QString& path, QByteArray bytes) : m_bytes(std::move(bytes)) {
+        m_thread.reset(QThread::create([this, p = path.toLocal8Bit()] {
+            // Until the reader opens its end (never longer than a few seconds).
+            int fd = -1;
+            for (QDeadlineTimer deadline(10000); fd < 0 && !deadline.hasExpired(); QThread::msleep(5))
+                fd = ::open(p.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                return;
+            ::fcntl(fd, F_SETFL, 0);
+            qsizetype at = 0;
+            while (at < m_bytes.size()) {
+                const ssize_t n = ::write(fd, m_bytes.constData() + at, size_t(m_bytes.size() - at));
+                if (n <= 0 && errno != EINTR)
+                    break; // the reader closed its end
+                if (n > 0)
+                    at += n;
+            }
+            m_written = at;
+            ::close(fd);
+        }));
+        m_thread->start();
+    }
+    ~PipeWriter() { m_thread->wait(); }
+    qsizetype written() {
+        m_thread->wait();
+        return m_written;
+    }
+
+private:
+    QByteArray m_bytes;
+    std::atomic<qsizetype> m_written{0};
+    std::unique_ptr<QThread> m_thread;
+};
 
 } // namespace
 
@@ -129,4 +189,68 @@ TEST(OffsetFileReader, ConversionErrorStopsThePlacement) {
     RecordingTarget t;
     EXPECT_EQ(errorOf([&] { place(t, 1, 1); }), "'5a' is not a valid integer value");
     EXPECT_TRUE(t.texts.isEmpty());
+}
+
+// No offset file is larger than a few lines: a file over 64 KB is refused without reading it for
+// every text, while one up to that size is read as before, wherever its entries stand.
+TEST(OffsetFileReader, RefusesAFileLargerThan64KB) {
+    const QString tooLarge = QStringLiteral(
+        "'' is not a valid integer value (config1.txt is larger than 64 KB: no offset file is)");
+    const struct {
+        const char* name;
+        QByteArray contents;
+        int x, y;
+        QString error; // empty: reads x, y
+    } cases[] = {
+        {"64 KB, entries first", "X=1\r\nY=2\r\n" + filler(65536 - 10), 1, 2, {}},
+        {"64 KB, entries last", filler(65536 - 10) + "y=-4\r\nX=3", 3, -4, {}},
+        {"an entry across 4 KB", filler(4094) + "X=123\r\nY=4\r\n", 123, 4, {}},
+        {"CR LF split after 4 KB", filler(4092) + "X=5\r\nY=6\r\n", 5, 6, {}},
+        {"one byte over", "X=1\r\nY=2\r\n" + filler(65537 - 10), 0, 0, tooLarge},
+        {"50 MB", "X=1\r\nY=2\r\n" + filler((50 << 20) - 10), 0, 0, tooLarge},
+        {"over 64 KB without entries", filler(100000), 0, 0, tooLarge},
+    };
+    TempInstall install;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        install.write(file, c.contents);
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(errorOf([&] { OffsetFile::read(file); }), c.error);
+            RecordingTarget t;
+            EXPECT_EQ(errorOf([&] { place(t, 1, 1); }), c.error);
+            EXPECT_TRUE(t.texts.isEmpty());
+        } else {
+            const OffsetFile::Offsets o = OffsetFile::read(file);
+            EXPECT_EQ(o.x, c.x);
+            EXPECT_EQ(o.y, c.y);
+        }
+    }
+}
+
+// The reader stops at the first X and Y entries: what follows them is never read. A pipe in the
+// offset file's place shows how far it read, and that a source without a size is cut off at
+// 64 KB all the same.
+TEST(OffsetFileReader, StopsReadingAtTheFirstEntries) {
+    TempInstall install;
+    const QByteArray path = install.file(file).toLocal8Bit();
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    const auto restore = qScopeGuard([&] { std::signal(SIGPIPE, oldPipe); });
+
+    const QByteArray rest = filler(1 << 20);
+    {
+        PipeWriter writer(install.file(file), "X=7\r\nY=-8\r\n" + rest);
+        const OffsetFile::Offsets o = OffsetFile::read(file);
+        EXPECT_EQ(o.x, 7);
+        EXPECT_EQ(o.y, -8);
+        // Whatever the pipe held when the reader left (its buffer is 64 KB) at most.
+        EXPECT_LT(writer.written(), 256 * 1024);
+    }
+    {
+        PipeWriter writer(install.file(file), rest + "X=7\r\nY=-8\r\n");
+        EXPECT_EQ(errorOf([&] { OffsetFile::read(file); }),
+                  QStringLiteral("'' is not a valid integer value (config1.txt is larger than 64 KB: no "
+                                 "offset file is)"));
+        EXPECT_LT(writer.written(), 256 * 1024);
+    }
 }

@@ -1,3 +1,4 @@
+#include "PrintRun.h"
 #include "DataSource.h"
 #include "FieldCheck.h"
 #include "FieldEdit.h"
@@ -7,17 +8,17 @@
 #include "MemoLines.h"
 #include "MmTextOut.h"
 #include "PrintFixture.h"
-#include "PrintRun.h"
 #include "RecordingTarget.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -26,13 +27,16 @@ namespace {
 // Device point of a canvas pixel position on the recording target (600 dpi, top margin 100,
 // average width 20), offsets 0.
 QPoint device(int left, int top, int width = 20) {
-    return {MmPlacement::toDevice(left / 3.78L, 600) + 2 * width, MmPlacement::toDevice(top / 3.78L, 600) - 100};
+    return {MmPlacement::toDevice(left / 3.78L, 600) + 2 * width,
+            MmPlacement::toDevice(top / 3.78L, 600) - 100};
 }
 
-QPoint at(const RecordingTarget::Text& t) { return {t.x, t.y}; }
+QPoint at(const RecordingTarget::Text& t) {
+    return {t.x, t.y};
+}
 
 // The lines the memo itself shows, read from its own layout.
-QStringList shownLines(FieldMemo* memo) {
+QStringList shownLines(QPlainTextEdit* memo) {
     QStringList out;
     for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
         memo->document()->documentLayout()->blockBoundingRect(b); // lays out blocks out of view
@@ -63,8 +67,15 @@ TEST_F(PrintRunTest, DeclarationPlacesItsPrintListInOrder) {
     QStringList expected;
     for (int i = 1; i <= 26; ++i)
         expected << QStringLiteral("E%1").arg(i);
-    expected << "" << "" << "";                       // the hidden edits e27..e29
-    expected << "√" << "" << "√" << "" << "√" << ""; // c1..c6
+    expected << ""
+             << ""
+             << ""; // the hidden edits e27..e29
+    expected << "√"
+             << ""
+             << "√"
+             << ""
+             << "√"
+             << ""; // c1..c6
     EXPECT_EQ(t.placed(), expected);
     EXPECT_EQ(t.orientations, QVector<QPageLayout::Orientation>{QPageLayout::Portrait});
     EXPECT_EQ(t.begun, 1);
@@ -198,8 +209,8 @@ TEST_F(PrintRunTest, ChequePrintsAmountFieldsThenCrossingMarks) {
     install.write("config4.txt", "X=-60\r\nY=3\r\n");
     RecordingTarget shifted;
     PrintRun::placeFields(f, shifted);
-    EXPECT_EQ(at(shifted.texts.last()),
-              QPoint(MmPlacement::toDevice(772 / 3.78L - 60, 600) + 40, MmPlacement::toDevice(152 / 3.78L + 3, 600) - 100));
+    EXPECT_EQ(at(shifted.texts.last()), QPoint(MmPlacement::toDevice(772 / 3.78L - 60, 600) + 40,
+                                               MmPlacement::toDevice(152 / 3.78L + 3, 600) - 100));
 }
 
 TEST_F(PrintRunTest, StoresTheTemplateRowAndLayoutBeforePrinting) {
@@ -274,4 +285,54 @@ TEST_F(PrintRunTest, RunNeitherSavesNorDropsTheRecordBeingEdited) {
     check.setSql("select * from jk1");
     check.open();
     EXPECT_EQ(check.rowCount(), 0);
+}
+
+// A memo text far longer than the box can show (a document pasted by mistake) prints as the whole
+// text wraps at the memo's width, every line that reaches the paper, whichever part of the text
+// the offsets bring onto it; the lines below the paper's bottom edge, which print nothing, are not
+// worked out.
+TEST_F(PrintRunTest, LongMemoPrintsTheLinesThatReachThePaper) {
+    QString text;
+    for (int i = 0; text.size() < 100000; ++i)
+        text += QStringLiteral("%1号货物 box ").arg(i);
+    KindForm& f = form(1);
+    FieldMemo* m6 = f.memo("m6");
+    m6->setFont(Fonts::pixelFont(QStringLiteral("宋体"), 13));
+    m6->setPlainText(text);
+    ASSERT_FALSE(m6->hiddenText().isEmpty());
+    // The same text in a plain memo of the same size and font, laid out whole as the screen does.
+    QPlainTextEdit whole(f.canvas());
+    whole.setGeometry(m6->geometry());
+    whole.setFont(m6->font());
+    whole.setFrameShape(m6->frameShape());
+    whole.setWordWrapMode(m6->wordWrapMode());
+    whole.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole.setPlainText(text);
+    whole.show();
+    QApplication::processEvents();
+    const QStringList lines = shownLines(&whole);
+    ASSERT_EQ(MemoLines::lines(*m6), lines);
+
+    const int top = m6->pos().y(), x = device(m6->pos().x(), 0).x();
+    for (const int dy : {0, -3000}) {
+        SCOPED_TRACE(dy);
+        f.zxEdit()->setText(QString::number(dy));
+        RecordingTarget t;
+        PrintRun::placeFields(f, t);
+        QStringList placed;
+        for (const auto& p : t.texts)
+            if (p.x == x && p.face == "宋体" && p.points == 10)
+                placed << p.text;
+        // The lines whose top lands above the paper's bottom edge (7016 device units at 600 dpi).
+        int onPaper = 0;
+        while (onPaper < lines.size() &&
+               MmPlacement::toDevice((top + 13 * onPaper) / 3.78L + dy, 600) - 100 < 7016 - 100)
+            ++onPaper;
+        ASSERT_GE(placed.size(), onPaper);
+        EXPECT_LE(placed.size(), onPaper + 2);
+        EXPECT_EQ(placed, lines.mid(0, placed.size()));
+        if (dy < 0) // lines from beyond what the box shows
+            EXPECT_GT(onPaper, shownLines(m6).size());
+    }
 }

@@ -18,6 +18,7 @@ public:
 
     int dpiX = 600, dpiY = 600;
     int offsetY = 100;
+    int paperHeightPx = 7016; // A4 at 600 dpi
     int averageWidth = 20;
     // Average widths of particular faces, where they differ from averageWidth.
     QHash<QString, int> widthOfFace;
@@ -30,6 +31,7 @@ public:
     int logPixelsX() const override { return dpiX; }
     int logPixelsY() const override { return dpiY; }
     int physicalOffsetY() const override { return offsetY; }
+    int paperHeight() const override { return paperHeightPx; }
     void setOrientation(QPageLayout::Orientation o) override { orientations.append(o); }
     void setFont(const QString& face, int points) override {
         m_face = face;
