@@ -4,7 +4,6 @@
 #include "AppTitle.h"
 #include "ConflictPrompt.h"
 #include "Prompter.h"
-#include "RecordConflict.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(AppTitle::application());
@@ -23,8 +22,5 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void Application::report(const AppError& error) {
-    if (const auto* conflict = dynamic_cast<const RecordConflict*>(&error))
-        ConflictPrompt::offer(*conflict);
-    else
-        Prompter::current().showError(error.text());
+    ConflictPrompt::report(error);
 }

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "../editor/EditorHarness.h"
+#include "../kinds/EditorHarness.h"
 #include "Database.h"
 #include "KindForm.h"
 #include "PrintRun.h"

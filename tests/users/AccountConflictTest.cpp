@@ -1,7 +1,7 @@
 #include "UsersFixture.h"
 
 #include "AppError.h"
-#include "Application.h"
+#include "ConflictPrompt.h"
 #include "FieldEdit.h"
 #include "RecordSet.h"
 #include "Schema.h"
@@ -68,7 +68,7 @@ TEST_F(UsersFixture, SavingAnAccountAnotherCopyReplacedOffersToKeepOrReload) {
         try {
             dlg.saveClick();
         } catch (const AppError& e) {
-            Application::report(e);
+            ConflictPrompt::report(e);
         }
         ASSERT_EQ(prompter.messages.size(), 1) << prompter.texts().join('|').toStdString();
         EXPECT_TRUE(

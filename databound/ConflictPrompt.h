@@ -1,5 +1,6 @@
 #pragma once
 
+class AppError;
 class RecordConflict;
 
 // What the user is offered when a save or delete meets a row that another copy of the program
@@ -12,5 +13,10 @@ namespace ConflictPrompt {
 // Asks through the prompter and does what the user chose. Never throws: a failure to re-read is
 // shown in the standard error box.
 void offer(const RecordConflict& conflict);
+
+// Shows a failure as the application object shows it for every event: a conflict gets the offer
+// above, anything else the standard error box. For the places that catch a failure themselves
+// so that they can go on.
+void report(const AppError& error);
 
 } // namespace ConflictPrompt

@@ -2,8 +2,8 @@
 // characters, and a memo holding one line of 1 MB, whether the text comes from the store or is
 // pasted, and whatever is typed afterwards.
 
+#include "../data/DataTestSupport.h"
 #include "DataSource.h"
-#include "DataTestSupport.h"
 #include "FieldEdit.h"
 #include "FieldMemo.h"
 #include "RecordSet.h"

@@ -1,7 +1,7 @@
 #include "RecordsFixture.h"
 
 #include "AppError.h"
-#include "Application.h"
+#include "ConflictPrompt.h"
 #include "FieldMemo.h"
 #include "KindForm.h"
 #include "KindRecords.h"
@@ -21,12 +21,13 @@ namespace {
 using Answer = Prompter::Answer;
 using State = RecordSet::State;
 
-// Runs a user action as the event loop runs it: a failure goes to the application object.
+// Runs a user action as the event loop runs it: a failure is shown as the application object
+// shows it.
 void asDelivered(const std::function<void()>& action) {
     try {
         action();
     } catch (const AppError& e) {
-        Application::report(e);
+        ConflictPrompt::report(e);
     }
 }
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Every test program runs with a real QApplication on the offscreen platform, so that widgets,
-// fonts, printers and dialogs behave as in the program.
+// The test programs of the modules with windows run with a real QApplication on the offscreen
+// platform, so that widgets, fonts, printers and dialogs behave as in the program.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,6 +1,6 @@
 #include "DataSource.h"
+#include "../data/DataTestSupport.h"
 #include "AppError.h"
-#include "DataTestSupport.h"
 #include "FieldCheck.h"
 #include "FieldEdit.h"
 #include "FieldMemo.h"

@@ -39,4 +39,11 @@ void offer(const RecordConflict& conflict) {
     }
 }
 
+void report(const AppError& error) {
+    if (const auto* conflict = dynamic_cast<const RecordConflict*>(&error))
+        offer(*conflict);
+    else
+        Prompter::current().showError(error.text());
+}
+
 } // namespace ConflictPrompt
