@@ -7,25 +7,12 @@ namespace FieldValue {
 namespace {
 
 bool isNumber(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    const Kind k = kindOf(v);
+    return k == Kind::Integer || k == Kind::Real;
 }
 
 bool isIntegral(const QVariant& v) {
-    return isNumber(v) && v.metaType().id() != QMetaType::Double && v.metaType().id() != QMetaType::Float;
+    return kindOf(v) == Kind::Integer;
 }
 
 // A number typed as text, as SQLite would convert it for a numeric column.
@@ -45,6 +32,33 @@ QVariant numberFromText(const QString& text, bool wantInteger) {
 
 } // namespace
 
+Kind kindOf(const QVariant& value) {
+    if (value.isNull())
+        return Kind::Null;
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return Kind::Bool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return Kind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Kind::Real;
+    case QMetaType::QString:
+        return Kind::Text;
+    case QMetaType::QByteArray:
+        return Kind::Blob;
+    default:
+        return Kind::Other;
+    }
+}
+
 Affinity affinityOf(const QString& declaredType) {
     const QString t = declaredType.toUpper();
     if (t.contains(QLatin1String("INT")))
@@ -63,21 +77,21 @@ Affinity affinityOf(const QString& declaredType) {
 QVariant normalized(const QVariant& value, Affinity affinity) {
     if (value.isNull())
         return QVariant();
-    const int type = value.metaType().id();
-    if (type == QMetaType::QString && value.toString().isEmpty())
+    const Kind kind = kindOf(value);
+    if (kind == Kind::Text && value.toString().isEmpty())
         return QVariant();
-    if (type == QMetaType::QByteArray)
+    if (kind == Kind::Blob)
         return value;
     switch (affinity) {
     case Affinity::Text:
-        if (type == QMetaType::Bool)
+        if (kind == Kind::Bool)
             return QVariant(QString::fromLatin1(value.toBool() ? "True" : "False"));
         return QVariant(value.toString());
     case Affinity::Integer:
     case Affinity::Numeric:
     case Affinity::Real: {
         const bool wantInteger = affinity != Affinity::Real;
-        if (type == QMetaType::Bool)
+        if (kind == Kind::Bool)
             return QVariant(qlonglong(value.toBool() ? 1 : 0));
         if (isIntegral(value))
             return affinity == Affinity::Real ? QVariant(value.toDouble()) : QVariant(value.toLongLong());
@@ -98,7 +112,7 @@ QVariant normalized(const QVariant& value, Affinity affinity) {
         return QVariant(text); // kept as text, as the store itself would
     }
     case Affinity::None:
-        if (type == QMetaType::Bool)
+        if (kind == Kind::Bool)
             return QVariant(qlonglong(value.toBool() ? 1 : 0));
         if (isIntegral(value))
             return QVariant(value.toLongLong());
@@ -112,8 +126,8 @@ QVariant normalized(const QVariant& value, Affinity affinity) {
 bool same(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
-    const bool textA = a.metaType().id() == QMetaType::QString;
-    const bool textB = b.metaType().id() == QMetaType::QString;
+    const bool textA = kindOf(a) == Kind::Text;
+    const bool textB = kindOf(b) == Kind::Text;
     if (textA != textB)
         return false;
     if (textA)
@@ -129,7 +143,7 @@ bool same(const QVariant& a, const QVariant& b) {
 bool isTrue(const QVariant& value) {
     if (value.isNull())
         return false;
-    if (value.metaType().id() == QMetaType::Bool)
+    if (kindOf(value) == Kind::Bool)
         return value.toBool();
     if (isNumber(value))
         return value.toDouble() != 0;

@@ -6,6 +6,11 @@
 // How values are stored in a column, and how a check box reads one.
 namespace FieldValue {
 
+// What a value holds, as the store tells values apart. The one place that reads Qt's type ids:
+// every other place that must tell an integer from a real or a text asks here.
+enum class Kind { Null, Bool, Integer, Real, Text, Blob, Other /* kept as its text */ };
+Kind kindOf(const QVariant& value);
+
 // SQLite's type affinity of a column, from its declared type.
 enum class Affinity { Integer, Text, Real, Numeric, None };
 Affinity affinityOf(const QString& declaredType);

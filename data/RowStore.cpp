@@ -1,5 +1,7 @@
 #include "RowStore.h"
 
+#include "FieldValue.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -64,32 +66,25 @@ QVariant decode(const char* p) {
 } // namespace
 
 void RowStore::Builder::add(const QVariant& value) {
-    if (value.isNull()) {
+    using FieldValue::Kind;
+    switch (FieldValue::kindOf(value)) {
+    case Kind::Null:
         addNull();
-        return;
-    }
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+        break;
+    case Kind::Bool:
+    case Kind::Integer:
         addInteger(value.toLongLong());
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case Kind::Real:
         addReal(value.toDouble());
         break;
-    case QMetaType::QByteArray: {
+    case Kind::Blob: {
         const QByteArray b = value.toByteArray();
         addBlob(b.constData(), std::size_t(b.size()));
         break;
     }
-    default: {
+    case Kind::Text:
+    case Kind::Other: {
         const QByteArray t = value.toString().toUtf8();
         addText(t.constData(), std::size_t(t.size()));
         break;

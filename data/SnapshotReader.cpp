@@ -22,28 +22,25 @@ struct Statement {
 };
 
 void bindParameter(sqlite3_stmt* s, int index, const QVariant& v) {
-    if (v.isNull()) {
+    using FieldValue::Kind;
+    switch (FieldValue::kindOf(v)) {
+    case Kind::Null:
         sqlite3_bind_null(s, index);
-        return;
-    }
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+        break;
+    case Kind::Bool:
+    case Kind::Integer:
         sqlite3_bind_int64(s, index, v.toLongLong());
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case Kind::Real:
         sqlite3_bind_double(s, index, v.toDouble());
         break;
-    case QMetaType::QByteArray: {
+    case Kind::Blob: {
         const QByteArray b = v.toByteArray();
         sqlite3_bind_blob64(s, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
         break;
     }
-    default: {
+    case Kind::Text:
+    case Kind::Other: {
         const QByteArray t = v.toString().toUtf8();
         sqlite3_bind_text64(s, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
         break;

@@ -1,25 +1,9 @@
 #include "DataSource.h"
 
-#include "FieldCheck.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "FieldValue.h"
+#include "BoundField.h"
 #include "RecordSet.h"
 
-namespace {
-
-// Sets a flag for the life of the object and restores its former value.
-class Guard {
-public:
-    explicit Guard(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~Guard() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
-
-} // namespace
+#include <QWidget>
 
 DataSource::DataSource(const QString& name, RecordSet* set, QObject* parent) : QObject(parent), m_set(set) {
     setObjectName(name);
@@ -35,33 +19,12 @@ DataSource::DataSource(const QString& name, RecordSet* set, QObject* parent) : Q
     });
 }
 
-void DataSource::bind(FieldEdit* edit, const QString& column) {
-    add(edit, column, Kind::Edit);
-    const int i = int(m_bindings.size()) - 1;
-    connect(edit, &FieldEdit::aboutToUserEdit, this, &DataSource::beginUserEdit);
-    connect(edit, &FieldEdit::userEdited, this, [this, i] { userChanged(i); });
-    connect(edit, &QLineEdit::textChanged, this, [this, i] { controlChanged(i); });
-}
-
-void DataSource::bind(FieldMemo* memo, const QString& column) {
-    add(memo, column, Kind::Memo);
-    const int i = int(m_bindings.size()) - 1;
-    connect(memo, &FieldMemo::aboutToUserEdit, this, &DataSource::beginUserEdit);
-    connect(memo, &FieldMemo::userEdited, this, [this, i] { userChanged(i); });
-    connect(memo, &QPlainTextEdit::textChanged, this, [this, i] { controlChanged(i); });
-}
-
-void DataSource::bind(FieldCheck* check, const QString& column) {
-    add(check, column, Kind::Check);
-    const int i = int(m_bindings.size()) - 1;
-    connect(check, &FieldCheck::aboutToUserEdit, this, &DataSource::beginUserEdit);
-    connect(check, &QAbstractButton::clicked, this, [this, i] { userChanged(i); });
-    connect(check, &QAbstractButton::toggled, this, [this, i] { controlChanged(i); });
-}
-
-void DataSource::add(QWidget* widget, const QString& column, Kind kind) {
-    m_bindings.append({widget, column, kind});
+void DataSource::bind(BoundField* field, const QString& column) {
+    m_bindings.append({field->widget(), field, column});
     show(m_bindings.last());
+    const int i = int(m_bindings.size()) - 1;
+    field->listen(
+        this, {[this] { beginUserEdit(); }, [this, i] { userChanged(i); }, [this, i] { controlChanged(i); }});
 }
 
 void DataSource::refresh() {
@@ -87,32 +50,8 @@ QVariant DataSource::shownValue(const Binding& b) const {
 void DataSource::show(const Binding& b) {
     if (!b.widget)
         return;
-    Guard guard(m_refreshing);
-    const QVariant v = shownValue(b);
-    const QString text = v.isNull() ? QString() : v.toString();
-    // Only a control whose content differs is set, so the cursor of the one being typed into
-    // stays where it is.
-    switch (b.kind) {
-    case Kind::Edit: {
-        auto* edit = static_cast<FieldEdit*>(b.widget.data());
-        if (edit->text() != text)
-            edit->setText(text);
-        break;
-    }
-    case Kind::Memo: {
-        auto* memo = static_cast<FieldMemo*>(b.widget.data());
-        if (memo->toPlainText() != text)
-            memo->setPlainText(text);
-        break;
-    }
-    case Kind::Check: {
-        auto* check = static_cast<FieldCheck*>(b.widget.data());
-        const bool on = FieldValue::isTrue(v);
-        if (check->isChecked() != on)
-            check->setChecked(on);
-        break;
-    }
-    }
+    const QScopedValueRollback<bool> guard(m_refreshing, true);
+    b.field->showValue(shownValue(b));
 }
 
 void DataSource::beginUserEdit() {
@@ -125,43 +64,13 @@ void DataSource::userChanged(int binding) {
     if (!b.widget)
         return;
     if (m_set->state() == RecordSet::State::Browse) {
-        switch (b.kind) {
-        case Kind::Edit: {
-            auto* edit = static_cast<FieldEdit*>(b.widget.data());
-            const QString text = edit->text();
-            const int cursor = edit->cursorPosition();
-            m_set->Edit();
-            if (edit->text() != text) {
-                Guard guard(m_refreshing);
-                edit->setText(text);
-                edit->setCursorPosition(cursor);
-            }
-            break;
-        }
-        case Kind::Memo: {
-            auto* memo = static_cast<FieldMemo*>(b.widget.data());
-            const QString text = memo->toPlainText();
-            const int cursor = memo->textCursor().position();
-            m_set->Edit();
-            if (memo->toPlainText() != text) {
-                Guard guard(m_refreshing);
-                memo->setPlainText(text);
-                QTextCursor c = memo->textCursor();
-                c.setPosition(qMin(cursor, int(text.size())));
-                memo->setTextCursor(c);
-            }
-            break;
-        }
-        case Kind::Check: {
-            auto* check = static_cast<FieldCheck*>(b.widget.data());
-            const bool on = check->isChecked();
-            m_set->Edit();
-            if (check->isChecked() != on) {
-                Guard guard(m_refreshing);
-                check->setChecked(on);
-            }
-            break;
-        }
+        // Starting the edit shows the row as stored; what the user typed is put back over it.
+        const QVariant typed = b.field->value();
+        const int caret = b.field->caret();
+        m_set->Edit();
+        if (b.field->value() != typed) {
+            const QScopedValueRollback<bool> guard(m_refreshing, true);
+            b.field->restoreValue(typed, caret);
         }
     }
     controlChanged(binding);
@@ -174,17 +83,5 @@ void DataSource::controlChanged(int binding) {
     const Binding b = m_bindings.value(binding);
     if (!b.widget)
         return;
-    QVariant value;
-    switch (b.kind) {
-    case Kind::Edit:
-        value = static_cast<FieldEdit*>(b.widget.data())->text();
-        break;
-    case Kind::Memo:
-        value = static_cast<FieldMemo*>(b.widget.data())->toPlainText();
-        break;
-    case Kind::Check:
-        value = static_cast<FieldCheck*>(b.widget.data())->isChecked() ? 1 : 0;
-        break;
-    }
-    m_set->setValue(b.column, value);
+    m_set->setValue(b.column, b.field->value());
 }

@@ -7,11 +7,9 @@
 #include <QVariant>
 #include <QVector>
 
+class BoundField;
 class QWidget;
 class RecordSet;
-class FieldEdit;
-class FieldMemo;
-class FieldCheck;
 
 // Connects one record set to the controls that show it. A change of the current row (or an
 // open/close/cancel) refreshes every bound control without starting an edit; a change the user
@@ -25,9 +23,8 @@ public:
 
     RecordSet* recordSet() const { return m_set; }
 
-    void bind(FieldEdit* edit, const QString& column);
-    void bind(FieldMemo* memo, const QString& column);
-    void bind(FieldCheck* check, const QString& column);
+    // Shows `column` of the current row in `field` and takes the user's changes of it.
+    void bind(BoundField* field, const QString& column);
 
     // Shows the current row in every bound control.
     void refresh();
@@ -45,13 +42,11 @@ signals:
     void refreshed();
 
 private:
-    enum class Kind { Edit, Memo, Check };
     struct Binding {
-        QPointer<QWidget> widget;
+        QPointer<QWidget> widget; // null once the control is gone
+        BoundField* field = nullptr;
         QString column;
-        Kind kind;
     };
-    void add(QWidget* widget, const QString& column, Kind kind);
     void refreshColumn(int column);
     void show(const Binding& b);
     QVariant shownValue(const Binding& b) const;

@@ -1,12 +1,22 @@
 #pragma once
 
+#include "BoundField.h"
+
 #include <QCheckBox>
 
 // A check box field control: checked when its column holds a true value (1, true, "True").
-class FieldCheck : public QCheckBox {
+class FieldCheck : public QCheckBox, public BoundField {
     Q_OBJECT
 public:
     explicit FieldCheck(QWidget* parent = nullptr);
+
+    // The column takes 1 or 0; the user's edit is a click.
+    QWidget* widget() override { return this; }
+    QVariant value() const override { return isChecked() ? 1 : 0; }
+    void showValue(const QVariant& value) override;
+    int caret() const override { return 0; }
+    void restoreValue(const QVariant& value, int caret) override;
+    void listen(QObject* context, const Listener& listener) override;
 
 signals:
     // Emitted when the user starts to click the box (mouse press or space bar), before its

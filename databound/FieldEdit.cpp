@@ -17,6 +17,23 @@ FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, &FieldEdit::userEdited);
 }
 
+void FieldEdit::showValue(const QVariant& value) {
+    const QString shown = value.isNull() ? QString() : value.toString();
+    if (text() != shown)
+        setText(shown);
+}
+
+void FieldEdit::restoreValue(const QVariant& value, int caret) {
+    setText(value.toString());
+    setCursorPosition(caret);
+}
+
+void FieldEdit::listen(QObject* context, const Listener& listener) {
+    connect(this, &FieldEdit::aboutToUserEdit, context, listener.aboutToUserEdit);
+    connect(this, &FieldEdit::userEdited, context, listener.userEdited);
+    connect(this, &QLineEdit::textChanged, context, listener.changed);
+}
+
 void FieldEdit::keyPressEvent(QKeyEvent* e) {
     if (!isReadOnly() && EditKeys::changesText(e, false))
         emit aboutToUserEdit();

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextDocumentFragment>
 #include <QTextOption>
 
@@ -19,7 +20,7 @@ FieldMemo::FieldMemo(QWidget* parent) : QPlainTextEdit(parent) {
     // Tab moves on to the next field control, as on a paper form.
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_userActions > 0)
+        if (m_inUserAction)
             m_userChanged = true;
     });
 }
@@ -41,6 +42,26 @@ QString FieldMemo::toPlainText() const {
     return m_hidden.isEmpty() ? shown : shown + m_hidden;
 }
 
+void FieldMemo::showValue(const QVariant& value) {
+    const QString text = value.isNull() ? QString() : value.toString();
+    if (toPlainText() != text)
+        setPlainText(text);
+}
+
+void FieldMemo::restoreValue(const QVariant& value, int caret) {
+    const QString text = value.toString();
+    setPlainText(text);
+    QTextCursor c = textCursor();
+    c.setPosition(qMin(caret, int(text.size())));
+    setTextCursor(c);
+}
+
+void FieldMemo::listen(QObject* context, const Listener& listener) {
+    connect(this, &FieldMemo::aboutToUserEdit, context, listener.aboutToUserEdit);
+    connect(this, &FieldMemo::userEdited, context, listener.userEdited);
+    connect(this, &QPlainTextEdit::textChanged, context, listener.changed);
+}
+
 bool FieldMemo::selectionReachesHidden() const {
     if (m_hidden.isEmpty())
         return false;
@@ -50,18 +71,13 @@ bool FieldMemo::selectionReachesHidden() const {
 
 // Runs one user action on the control and reports a change of the text it made.
 template <typename F> void FieldMemo::userAction(F&& action) {
-    const bool outer = m_userActions == 0;
+    const bool outer = !m_inUserAction;
     if (outer) {
         m_userChanged = false;
         m_dropHidden = selectionReachesHidden();
     }
-    struct Depth {
-        int& n;
-        explicit Depth(int& d) : n(d) { ++n; }
-        ~Depth() { --n; }
-    };
     {
-        Depth depth(m_userActions);
+        const QScopedValueRollback<bool> inAction(m_inUserAction, true);
         action();
     }
     if (outer && m_userChanged) {

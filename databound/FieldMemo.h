@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BoundField.h"
+
 #include <QPlainTextEdit>
 
 // A multi-line field control, word-wrapped at its width, bound to a column through a DataSource.
@@ -9,7 +11,7 @@
 // Qt seconds (minutes when it has no blank to break at) each time it is set or typed into. The rest
 // is kept behind the shown part and comes back with toPlainText(). An edit whose selection reaches
 // the end of the shown part reaches the end of the text.
-class FieldMemo : public QPlainTextEdit {
+class FieldMemo : public QPlainTextEdit, public BoundField {
     Q_OBJECT
 public:
     static constexpr qsizetype shownLength = 32768;
@@ -23,6 +25,14 @@ public:
     void clear() { setPlainText(QString()); }
     // What is kept but not shown: empty unless the text is longer than shownLength.
     const QString& hiddenText() const { return m_hidden; }
+
+    // Bound to a column through the whole text, never through the shown part alone.
+    QWidget* widget() override { return this; }
+    QVariant value() const override { return toPlainText(); }
+    void showValue(const QVariant& value) override;
+    int caret() const override { return textCursor().position(); }
+    void restoreValue(const QVariant& value, int caret) override;
+    void listen(QObject* context, const Listener& listener) override;
 
 signals:
     // Emitted before a key press, input-method text, paste or drop may change the text, so that
@@ -44,7 +54,7 @@ private:
     bool pasteLong(const QString& text);
 
     QString m_hidden;
-    int m_userActions = 0;
+    bool m_inUserAction = false;
     bool m_userChanged = false;
     bool m_dropHidden = false;
 };

@@ -43,4 +43,39 @@ TEST_F(StoreTest, SnapshotKeepsEveryStorageClass) {
         EXPECT_TRUE(set.value(2, c).isNull()) << c;
 }
 
+// A parameter is bound as the storage class its value stands for, whichever of Qt's types holds
+// it: every integer type as an integer (a short or a long bound as text would compare as text
+// where the query gives no column affinity), reals as reals, a boolean as 1 or 0, bytes as a
+// blob, anything else as its text.
+TEST_F(StoreTest, ParametersAreBoundAsTheirStorageClass) {
+    const struct {
+        QVariant value;
+        const char* storedAs;
+        QVariant read;
+    } cases[] = {
+        {QVariant::fromValue<short>(-7), "integer", qlonglong(-7)},
+        {QVariant::fromValue<ushort>(7), "integer", qlonglong(7)},
+        {QVariant::fromValue<long>(-70000), "integer", qlonglong(-70000)},
+        {QVariant::fromValue<ulong>(70000), "integer", qlonglong(70000)},
+        {QVariant(int(5)), "integer", qlonglong(5)},
+        {QVariant(uint(5)), "integer", qlonglong(5)},
+        {QVariant(qlonglong(1) << 40), "integer", qlonglong(1) << 40},
+        {QVariant(true), "integer", qlonglong(1)},
+        {QVariant(2.5), "real", 2.5},
+        {QVariant(2.5f), "real", 2.5},
+        {QVariant(QStringLiteral("5")), "text", QStringLiteral("5")},
+        {QVariant(QByteArray("\0a", 2)), "blob", QByteArray("\0a", 2)},
+        {QVariant(), "null", QVariant()},
+    };
+    for (const auto& c : cases) {
+        RecordSet set("pqry");
+        set.setSql("select typeof(:p) as t, :p as v");
+        set.setParam("p", c.value);
+        set.open();
+        ASSERT_EQ(set.rowCount(), 1);
+        EXPECT_EQ(set.value(0, 0).toString().toStdString(), c.storedAs) << c.value.typeName();
+        EXPECT_EQ(set.value(0, 1), c.read) << c.value.typeName();
+    }
+}
+
 } // namespace
