@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     Database::open();
     RecordSet q7(QStringLiteral("q7"));
     q7.setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));
-    TemplateStore store(&q7);
+    TemplateStore store(&q7, [](const AppError& e) { Prompter::current().showError(e.text()); });
     std::vector<std::unique_ptr<KindForm>> forms;
     for (const Catalogue::KindDef& def : Catalogue::kinds()) {
         forms.push_back(std::make_unique<KindForm>(def));

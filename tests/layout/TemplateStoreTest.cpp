@@ -27,7 +27,10 @@ protected:
         Database::open();
         q7 = std::make_unique<RecordSet>("q7");
         q7->setBaseTable("djmc", QString::fromUtf8("单据名称"));
-        store = std::make_unique<TemplateStore>(q7.get());
+        // A picture that cannot be loaded goes to the standard error box, as the application
+        // object shows it.
+        store = std::make_unique<TemplateStore>(q7.get(),
+                                                [this](const AppError& e) { prompter.showError(e.text()); });
     }
     void TearDown() override {
         store.reset();
