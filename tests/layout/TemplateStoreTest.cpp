@@ -130,6 +130,32 @@ TEST_F(TemplateStoreTest, LoadTemplateReadsOffsetsOrientationAndLayout) {
     EXPECT_TRUE(f->zxRadio()->isChecked());
 }
 
+TEST_F(TemplateStoreTest, ANewStoreAsksForThePaperEachFormNeeds) {
+    // The declaration, the permit and the cheque go in upright; the attachment sheet (an A4 page)
+    // on its side. The rows of a new store say so, and a row read back is stored as it was read.
+    const struct {
+        int kind;
+        QPageLayout::Orientation paper;
+        const char* radio; // the radio that shows it
+    } cases[] = {{1, QPageLayout::Portrait, "横向"},
+                 {2, QPageLayout::Portrait, "横向"},
+                 {3, QPageLayout::Landscape, "纵向"},
+                 {4, QPageLayout::Portrait, "横向"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString name = Catalogue::kind(c.kind).templateName;
+        const QVariant before = row(name).value(2);
+        auto f = form(c.kind);
+        store->LoadTemplate(*f);
+        EXPECT_EQ(f->printOrientation(), c.paper);
+        const QRadioButton* checked = f->hxRadio()->isChecked() ? f->hxRadio() : f->zxRadio();
+        EXPECT_TRUE(checked->isChecked());
+        EXPECT_EQ(checked->text(), QString::fromUtf8(c.radio));
+        store->StoreTemplateRow(*f);
+        EXPECT_EQ(row(name).value(2), before);
+    }
+}
+
 TEST_F(TemplateStoreTest, StoreTemplateRow) {
     auto f = form(1);
     const QString name = Catalogue::kind(1).templateName;
