@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<KindForm>> forms;
     for (const Catalogue::KindDef& def : Catalogue::kinds()) {
         forms.push_back(std::make_unique<KindForm>(def));
-        forms.back()->templateNameEdit()->setText(def.templateName);
+        forms.back()->setTemplateName(def.templateName);
         store.attach(*forms.back());
     }
     auto busy = [&] {
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         for (int n : kinds)
-            forms[n - 1]->picturePathEdit()->setText(path);
+            forms[n - 1]->setPicturePath(path);
         while (busy())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (stallMs)

@@ -93,10 +93,9 @@ int main(int argc, char** argv) {
     form.resize(1400, 900);
     form.show();
     QApplication::processEvents();
-    form.templateNameEdit()->setText(def.templateName);
+    form.setTemplateName(def.templateName);
     attachOffsetFile(form, report);
-    form.hxEdit()->setText(QStringLiteral("0"));
-    form.zxEdit()->setText(QStringLiteral("0"));
+    form.showSettings({QStringLiteral("0"), QStringLiteral("0"), FormOrientation::Paper::Landscape});
     const int filled = fill(form);
     QApplication::processEvents();
     std::printf("kind %d: %d fields in the print list, %d filled\n", kKind, int(def.printOrder.size()),

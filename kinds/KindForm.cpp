@@ -129,15 +129,15 @@ void KindForm::buildToolPanel() {
     dirLabel->setObjectName(m_def.hxRadio + "Label");
     x += dirLabel->width() + gap;
     using FormOrientation::Paper;
-    m_hxd = addRadio(panel, m_def.hxRadio, FormOrientation::text(Paper::Portrait), x, row2);
-    x += m_hxd->width() + 8;
-    m_zxd = addRadio(panel, m_def.zxRadio, FormOrientation::text(Paper::Landscape), x, row2);
-    x += m_zxd->width();
+    m_portraitRadio = addRadio(panel, m_def.hxRadio, FormOrientation::text(Paper::Portrait), x, row2);
+    x += m_portraitRadio->width() + 8;
+    m_landscapeRadio = addRadio(panel, m_def.zxRadio, FormOrientation::text(Paper::Landscape), x, row2);
+    x += m_landscapeRadio->width();
     auto* orientation = new QButtonGroup(panel);
-    orientation->addButton(m_hxd);
-    orientation->addButton(m_zxd);
+    orientation->addButton(m_portraitRadio);
+    orientation->addButton(m_landscapeRadio);
     if (cheque) {
-        m_hxd->setChecked(true);
+        m_portraitRadio->setChecked(true);
         m_dycg = new QCheckBox(QStringLiteral("不打印存根(横向约：-60)"), panel);
         m_dycg->setObjectName("dycg");
         m_dycg->move(x + 16, row2);
@@ -184,14 +184,14 @@ void KindForm::buildToolPanel() {
 TemplateSettings KindForm::settings() const {
     // Neither radio checked (a kind whose template was never loaded) reads as 纵向, as it is stored.
     using FormOrientation::Paper;
-    return {m_hx->text(), m_zx->text(), m_hxd->isChecked() ? Paper::Portrait : Paper::Landscape};
+    return {m_hx->text(), m_zx->text(), m_portraitRadio->isChecked() ? Paper::Portrait : Paper::Landscape};
 }
 
 void KindForm::showSettings(const TemplateSettings& settings) {
     if (settings.paper == FormOrientation::Paper::Portrait)
-        m_hxd->setChecked(true);
+        m_portraitRadio->setChecked(true);
     else
-        m_zxd->setChecked(true);
+        m_landscapeRadio->setChecked(true);
     m_hx->setText(settings.hx);
     m_zx->setText(settings.zx);
 }

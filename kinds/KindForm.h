@@ -64,11 +64,12 @@ public:
     QString picturePath() const;
     void setPicturePath(const QString& path);
 
-    // The controls themselves, for the views that wire them and the tests that type into them.
+    // The tool panel's controls: the record buttons for their owner (KindRecords), and all of
+    // them for tests that type and click as a user does. Logic reads the values above.
     QLineEdit* hxEdit() const { return m_hx; }
     QLineEdit* zxEdit() const { return m_zx; }
-    QRadioButton* hxRadio() const { return m_hxd; }
-    QRadioButton* zxRadio() const { return m_zxd; }
+    QRadioButton* hxRadio() const { return m_portraitRadio; }  // captioned 横向
+    QRadioButton* zxRadio() const { return m_landscapeRadio; } // captioned 纵向
     QPushButton* printButton() const { return m_print; }
     QPushButton* addButton() const { return m_add; }
     QPushButton* deleteButton() const { return m_delete; }
@@ -110,7 +111,7 @@ private:
     QHash<QString, QLineEdit*> m_hidden;
     QLineEdit *m_hx = nullptr, *m_zx = nullptr, *m_djtp = nullptr, *m_kname = nullptr;
     // The radio captioned 横向 asks for portrait paper, 纵向 for landscape (FormOrientation).
-    QRadioButton *m_hxd = nullptr, *m_zxd = nullptr;
+    QRadioButton *m_portraitRadio = nullptr, *m_landscapeRadio = nullptr;
     QPushButton *m_print = nullptr, *m_add = nullptr, *m_delete = nullptr, *m_save = nullptr,
                 *m_tpbtn = nullptr;
     QDateEdit* m_szd = nullptr;
