@@ -1,5 +1,6 @@
 #include "DocumentKind.h"
 
+#include "Application.h"
 #include "ChequeEntry.h"
 #include "DataSource.h"
 #include "FieldEdit.h"
@@ -14,11 +15,10 @@
 #include "TemplateStore.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
 
-DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templates, QObject* parent)
-    : QObject(parent), m_def(def), m_templates(templates) {
+DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templates, LayoutEditor& editor,
+                           const PrintOutput& output, QObject* parent)
+    : QObject(parent), m_def(def), m_templates(templates), m_output(output) {
     setObjectName(QStringLiteral("kind%1").arg(def.number));
     m_form = new KindForm(def);
     if (!def.listTab.isEmpty())
@@ -36,11 +36,11 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     m_grid = m_records->grid();
 
     m_templates.attach(*m_form);
-    attachOffsetFile(*m_form);
-    LayoutEditor::attach(*m_form);
+    attachOffsetFile(*m_form, &Application::report);
+    editor.attach(*m_form);
     // Assigning a different template name loads the template; the same name changes nothing.
-    connect(m_form->templateNameEdit(), &QLineEdit::textChanged, this, &DocumentKind::knameChange);
-    connect(m_form->printButton(), &QPushButton::clicked, this, &DocumentKind::printClick);
+    connect(m_form, &KindForm::templateNameChanged, this, &DocumentKind::knameChange);
+    connect(m_form, &KindForm::printClicked, this, &DocumentKind::printClick);
     // Keyboard focus coming into the form tab from outside it assigns the template name again.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now && m_form->isAncestorOf(now) && !(old && m_form->isAncestorOf(old)))
@@ -49,7 +49,7 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
 }
 
 void DocumentKind::assignTemplateName() {
-    m_form->templateNameEdit()->setText(m_def.templateName);
+    m_form->setTemplateName(m_def.templateName);
 }
 
 void DocumentKind::knameChange() {
@@ -67,5 +67,5 @@ void DocumentKind::formTabShown() {
 }
 
 void DocumentKind::printClick() {
-    PrintRun::print(*m_form, m_templates);
+    PrintRun::print(*m_form, m_templates, m_output);
 }

@@ -7,7 +7,9 @@
 class DataSource;
 class KindForm;
 class KindRecords;
+class LayoutEditor;
 class ListTab;
+class PrintOutput;
 class RecordGrid;
 class RecordSet;
 class TemplateStore;
@@ -16,11 +18,13 @@ class QWidget;
 // One document kind of the main window: its form tab, its list (a tab of its own or, for the
 // cheque, under the form), its record set with data source, and the handlers that every kind has
 // alike (template name changed, form tab shown, print, add, save, delete, search). Instantiated
-// once per kind from the catalogue.
+// once per kind from the catalogue; the template store, the layout editor and the print output
+// are the main window's, shared by every kind.
 class DocumentKind : public QObject {
     Q_OBJECT
 public:
-    DocumentKind(const Catalogue::KindDef& def, TemplateStore& templates, QObject* parent = nullptr);
+    DocumentKind(const Catalogue::KindDef& def, TemplateStore& templates, LayoutEditor& editor,
+                 const PrintOutput& output, QObject* parent = nullptr);
 
     const Catalogue::KindDef& def() const { return m_def; }
     KindForm* form() const { return m_form; }
@@ -41,6 +45,7 @@ private:
 
     const Catalogue::KindDef& m_def;
     TemplateStore& m_templates;
+    const PrintOutput& m_output;
     KindForm* m_form = nullptr;
     ListTab* m_list = nullptr;
     RecordSet* m_query = nullptr;

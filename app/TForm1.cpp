@@ -10,7 +10,9 @@
 #include "Fonts.h"
 #include "InstallDir.h"
 #include "KindForm.h"
+#include "LayoutEditor.h"
 #include "ListTab.h"
+#include "PrintOutput.h"
 #include "Prompter.h"
 #include "RecordSet.h"
 #include "Schema.h"
@@ -45,7 +47,7 @@ template <typename Handler> void runReportingErrors(Handler&& handler) {
 }
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_printOutput(std::make_unique<PrintOutput>()) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(AppTitle::mainWindow() + QStringLiteral("  ") + AppTitle::contact());
     setFont(Fonts::formFont());
@@ -57,7 +59,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_userqry = new RecordSet(QStringLiteral("userqry"), this);
     m_userqry->setSql(QStringLiteral("select * from usertable"));
     m_userqry->setBaseTable(QStringLiteral("usertable"), Schema::keyColumn());
-    m_templates = new TemplateStore(m_q7);
+    m_templates = new TemplateStore(m_q7, &Application::report);
+    // One editor for the four forms: the font dialog starts from the font last confirmed in any.
+    m_layoutEditor = new LayoutEditor(this);
 
     buildToolbar();
     buildPages();
@@ -136,7 +140,7 @@ void TForm1::buildPages() {
     m_pgc->setObjectName(QStringLiteral("pgc"));
     setCentralWidget(m_pgc);
     for (const auto& def : Catalogue::kinds()) {
-        auto* kind = new DocumentKind(def, *m_templates, this);
+        auto* kind = new DocumentKind(def, *m_templates, *m_layoutEditor, *m_printOutput, this);
         m_kinds.append(kind);
         m_pgc->addTab(kind->form(), def.formCaption);
         if (kind->listTab())

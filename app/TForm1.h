@@ -4,8 +4,11 @@
 #include <QMainWindow>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class DocumentKind;
+class LayoutEditor;
+class PrintOutput;
 class RecordSet;
 class DataSource;
 class TemplateStore;
@@ -40,6 +43,9 @@ public:
     QTabWidget* pages() const { return m_pgc; }
     TloginForm* loginForm() const { return m_login; }
     TepassForm* passForm() const { return m_epass; }
+    // Where every kind's print run goes; tests redirect it to a PDF file.
+    PrintOutput& printOutput() const { return *m_printOutput; }
+    LayoutEditor* layoutEditor() const { return m_layoutEditor; }
     bool exiting() const { return m_exiting; }
 
     void yhClick();  // 用户管理
@@ -64,6 +70,8 @@ private:
     RecordSet* m_userqry = nullptr;
     DataSource* m_userdst = nullptr;
     TemplateStore* m_templates = nullptr;
+    LayoutEditor* m_layoutEditor = nullptr;
+    std::unique_ptr<PrintOutput> m_printOutput;
     QVector<DocumentKind*> m_kinds;
     TloginForm* m_login = nullptr;
     TepassForm* m_epass = nullptr;

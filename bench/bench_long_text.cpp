@@ -19,7 +19,7 @@
 #include "Fonts.h"
 #include "InstallDir.h"
 #include "KindForm.h"
-#include "PrintRun.h"
+#include "PrintOutput.h"
 #include "RecordGrid.h"
 #include "RecordSet.h"
 #include "TForm1.h"
@@ -149,13 +149,13 @@ bool measure(const QString& text) {
     const qsizetype at = qMin(text.size(), FieldMemo::shownLength);
     const bool storedWhole = stored == text.left(at) + QLatin1Char('x') + text.mid(at);
 
-    PrintRun::setPdfOutput(InstallDir::file(QStringLiteral("long.pdf")));
+    window.printOutput().setPdfFile(InstallDir::file(QStringLiteral("long.pdf")));
     results.push_back({"the form is printed (to PDF)", timed(window, [&] {
                            QTest::mouseClick(
                                kind->form()->findChild<QAbstractButton*>(QStringLiteral("j1btn")),
                                Qt::LeftButton);
                        })});
-    PrintRun::setPdfOutput({});
+    window.printOutput().setPdfFile({});
 
     // The same text in a one-line field (e9) of a third document.
     {

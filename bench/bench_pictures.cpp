@@ -101,11 +101,11 @@ int main(int argc, char** argv) {
     Database::open();
     RecordSet q7(QStringLiteral("q7"));
     q7.setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));
-    TemplateStore store(&q7);
+    TemplateStore store(&q7, [](const AppError& e) { Prompter::current().showError(e.text()); });
     std::vector<std::unique_ptr<KindForm>> forms;
     for (const Catalogue::KindDef& def : Catalogue::kinds()) {
         forms.push_back(std::make_unique<KindForm>(def));
-        forms.back()->templateNameEdit()->setText(def.templateName);
+        forms.back()->setTemplateName(def.templateName);
         store.attach(*forms.back());
     }
     auto busy = [&] {
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         for (int n : kinds)
-            forms[n - 1]->picturePathEdit()->setText(path);
+            forms[n - 1]->setPicturePath(path);
         while (busy())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (stallMs)

@@ -17,7 +17,9 @@
 #include "InstallDir.h"
 #include "KindForm.h"
 #include "OffsetFile.h"
+#include "PrintOutput.h"
 #include "PrintRun.h"
+#include "Prompter.h"
 #include "RecordSet.h"
 #include "TemplateStore.h"
 
@@ -81,7 +83,9 @@ int main(int argc, char** argv) {
     Database::open();
     RecordSet q7(QStringLiteral("q7"));
     q7.setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));
-    TemplateStore store(&q7);
+    const ErrorReport report = [](const AppError& e) { Prompter::current().showError(e.text()); };
+    TemplateStore store(&q7, report);
+    PrintOutput output;
 
     // The form as the main window builds it: shown, template name assigned, offset file attached.
     const Catalogue::KindDef& def = Catalogue::kind(kKind);
@@ -89,10 +93,9 @@ int main(int argc, char** argv) {
     form.resize(1400, 900);
     form.show();
     QApplication::processEvents();
-    form.templateNameEdit()->setText(def.templateName);
-    attachOffsetFile(form);
-    form.hxEdit()->setText(QStringLiteral("0"));
-    form.zxEdit()->setText(QStringLiteral("0"));
+    form.setTemplateName(def.templateName);
+    attachOffsetFile(form, report);
+    form.showSettings({QStringLiteral("0"), QStringLiteral("0"), FormOrientation::Paper::Landscape});
     const int filled = fill(form);
     QApplication::processEvents();
     std::printf("kind %d: %d fields in the print list, %d filled\n", kKind, int(def.printOrder.size()),
@@ -100,10 +103,10 @@ int main(int argc, char** argv) {
 
     const QString runPdf = dir.filePath(QStringLiteral("run.pdf"));
     const QString emptyPdf = dir.filePath(QStringLiteral("empty.pdf"));
-    PrintRun::setPdfOutput(runPdf);
+    output.setPdfFile(runPdf);
     // One of each first: fonts and the PDF engine are loaded once per program.
     emptyPage(emptyPdf);
-    PrintRun::print(form, store);
+    PrintRun::print(form, store, output);
 
     double runTotal = 0, emptyTotal = 0;
     for (int i = 0; i < kRuns; ++i) {
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
         emptyPage(emptyPdf);
         const double e = bench::msSince(t);
         t.start();
-        PrintRun::print(form, store);
+        PrintRun::print(form, store, output);
         const double r = bench::msSince(t);
         emptyTotal += e;
         runTotal += r;
@@ -134,7 +137,6 @@ int main(int argc, char** argv) {
         ok = false;
     }
     std::printf(ok ? "PASS\n" : "FAIL\n");
-    PrintRun::setPdfOutput(QString());
     Database::close();
     return ok ? 0 : 1;
 }

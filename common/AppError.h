@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 // The one error type of the program: carries the text the user sees in the standard error box.
@@ -13,3 +14,7 @@ public:
 private:
     QString m_text;
 };
+
+// Where a failure goes that has no caller left to throw to (a decoder's answer arriving later, a
+// write made inside whatever changed a text): in the program, the application object's report.
+using ErrorReport = std::function<void(const AppError&)>;

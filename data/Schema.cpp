@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "FormOrientation.h"
+
 namespace Schema {
 
 namespace {
@@ -95,18 +97,21 @@ QStringList createStatements() {
     }
     out << QStringLiteral("CREATE TABLE \"djmc\" (\"单据名称\" TEXT PRIMARY KEY, \"单据图片\" TEXT, "
                           "\"横向\" INTEGER, \"纵向\" INTEGER, \"方向\" TEXT)");
-    // Each form starts with the orientation its paper needs: 横向 asks the printer for portrait
-    // (the upright declaration and permit, and the cheque as its form is set up), 纵向 for
-    // landscape (the attachment sheet, an A4 page on its side).
+    // Each form starts with the paper it needs: the declaration, the permit and the cheque upright,
+    // the attachment sheet (an A4 page) on its side.
+    using FormOrientation::Paper;
     const struct {
         const char* name;
-        const char* direction;
-    } templates[] = {{"进口单1", "横向"}, {"进口单2", "横向"}, {"进口单3", "纵向"}, {"支票", "横向"}};
+        Paper paper;
+    } templates[] = {{"进口单1", Paper::Portrait},
+                     {"进口单2", Paper::Portrait},
+                     {"进口单3", Paper::Landscape},
+                     {"支票", Paper::Portrait}};
     for (const auto& t : templates)
         out << QStringLiteral(
                    "INSERT INTO \"djmc\" (\"单据名称\", \"单据图片\", \"横向\", \"纵向\", \"方向\") "
                    "VALUES (%1, NULL, 0, 0, %2)")
-                   .arg(sqlQuote(QString::fromUtf8(t.name)), sqlQuote(QString::fromUtf8(t.direction)));
+                   .arg(sqlQuote(QString::fromUtf8(t.name)), sqlQuote(FormOrientation::text(t.paper)));
     // The accounts have a key of their own too: a second copy of the program that still lists a
     // deleted account must never write or delete the one added after it.
     out << QStringLiteral("CREATE TABLE \"usertable\" (%1, \"用户\" TEXT, \"密码\" TEXT, \"职务\" TEXT)")

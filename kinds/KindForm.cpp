@@ -128,15 +128,16 @@ void KindForm::buildToolPanel() {
     QLabel* dirLabel = addLabel(panel, QStringLiteral("方向:"), x, row2 + 2);
     dirLabel->setObjectName(m_def.hxRadio + "Label");
     x += dirLabel->width() + gap;
-    m_hxd = addRadio(panel, m_def.hxRadio, QStringLiteral("横向"), x, row2);
-    x += m_hxd->width() + 8;
-    m_zxd = addRadio(panel, m_def.zxRadio, QStringLiteral("纵向"), x, row2);
-    x += m_zxd->width();
+    using FormOrientation::Paper;
+    m_portraitRadio = addRadio(panel, m_def.hxRadio, FormOrientation::text(Paper::Portrait), x, row2);
+    x += m_portraitRadio->width() + 8;
+    m_landscapeRadio = addRadio(panel, m_def.zxRadio, FormOrientation::text(Paper::Landscape), x, row2);
+    x += m_landscapeRadio->width();
     auto* orientation = new QButtonGroup(panel);
-    orientation->addButton(m_hxd);
-    orientation->addButton(m_zxd);
+    orientation->addButton(m_portraitRadio);
+    orientation->addButton(m_landscapeRadio);
     if (cheque) {
-        m_hxd->setChecked(true);
+        m_portraitRadio->setChecked(true);
         m_dycg = new QCheckBox(QStringLiteral("不打印存根(横向约：-60)"), panel);
         m_dycg->setObjectName("dycg");
         m_dycg->move(x + 16, row2);
@@ -171,6 +172,56 @@ void KindForm::buildToolPanel() {
 
     m_kname = addLineEdit(panel, m_def.templateNameEdit, QRect(0, 0, 80, editH));
     m_kname->hide();
+
+    connect(m_hx, &QLineEdit::textChanged, this, &KindForm::offsetsChanged);
+    connect(m_zx, &QLineEdit::textChanged, this, &KindForm::offsetsChanged);
+    connect(m_kname, &QLineEdit::textChanged, this, &KindForm::templateNameChanged);
+    connect(m_djtp, &QLineEdit::textChanged, this, &KindForm::picturePathChanged);
+    connect(m_tpbtn, &QPushButton::clicked, this, &KindForm::pictureButtonClicked);
+    connect(m_print, &QPushButton::clicked, this, &KindForm::printClicked);
+}
+
+TemplateSettings KindForm::settings() const {
+    // Neither radio checked (a kind whose template was never loaded) reads as 纵向, as it is stored.
+    using FormOrientation::Paper;
+    return {m_hx->text(), m_zx->text(), m_portraitRadio->isChecked() ? Paper::Portrait : Paper::Landscape};
+}
+
+void KindForm::showSettings(const TemplateSettings& settings) {
+    if (settings.paper == FormOrientation::Paper::Portrait)
+        m_portraitRadio->setChecked(true);
+    else
+        m_landscapeRadio->setChecked(true);
+    m_hx->setText(settings.hx);
+    m_zx->setText(settings.zx);
+}
+
+QPageLayout::Orientation KindForm::printOrientation() const {
+    return settings().paper == FormOrientation::Paper::Portrait ? QPageLayout::Portrait
+                                                                : QPageLayout::Landscape;
+}
+
+void KindForm::fillEmptyOffsets() {
+    if (m_hx->text().isEmpty())
+        m_hx->setText(QStringLiteral("0"));
+    if (m_zx->text().isEmpty())
+        m_zx->setText(QStringLiteral("0"));
+}
+
+QString KindForm::templateName() const {
+    return m_kname->text();
+}
+
+void KindForm::setTemplateName(const QString& name) {
+    m_kname->setText(name);
+}
+
+QString KindForm::picturePath() const {
+    return m_djtp->text();
+}
+
+void KindForm::setPicturePath(const QString& path) {
+    m_djtp->setText(path);
 }
 
 void KindForm::buildCanvas() {

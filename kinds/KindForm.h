@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "TemplateSettings.h"
 
 #include <QHash>
+#include <QPageLayout>
 #include <QVector>
 #include <QWidget>
 
@@ -48,10 +50,26 @@ public:
     // Binds every field control to its column through `source` (the marker hl has none).
     void bindFields(DataSource& source) const;
 
+    // The tool panel as values: what the template row, the offset file and the print run use.
+    // The controls stay the truth: these read what they show and show what they are given.
+    TemplateSettings settings() const;
+    // Shows a template row: the orientation first, then each offset (each a change of its own).
+    void showSettings(const TemplateSettings& settings);
+    // The paper the print run asks the printer for.
+    QPageLayout::Orientation printOrientation() const;
+    // An empty offset edit is set to "0", the horizontal one first; each is a change of its own.
+    void fillEmptyOffsets();
+    QString templateName() const;
+    void setTemplateName(const QString& name);
+    QString picturePath() const;
+    void setPicturePath(const QString& path);
+
+    // The tool panel's controls: the record buttons for their owner (KindRecords), and all of
+    // them for tests that type and click as a user does. Logic reads the values above.
     QLineEdit* hxEdit() const { return m_hx; }
     QLineEdit* zxEdit() const { return m_zx; }
-    QRadioButton* hxRadio() const { return m_hxd; }
-    QRadioButton* zxRadio() const { return m_zxd; }
+    QRadioButton* hxRadio() const { return m_portraitRadio; }  // captioned 横向
+    QRadioButton* zxRadio() const { return m_landscapeRadio; } // captioned 纵向
     QPushButton* printButton() const { return m_print; }
     QPushButton* addButton() const { return m_add; }
     QPushButton* deleteButton() const { return m_delete; }
@@ -71,6 +89,14 @@ public:
     // Where the cheque list grid goes: an empty widget with a vertical layout, filling the rest.
     QWidget* gridHolder() const { return m_gridHolder; }
 
+signals:
+    // Either offset edit's text changed, typed or set by the program.
+    void offsetsChanged();
+    void templateNameChanged();
+    void picturePathChanged();
+    void pictureButtonClicked();
+    void printClicked();
+
 private:
     void buildToolPanel();
     void buildCanvas();
@@ -84,7 +110,8 @@ private:
     QVector<QWidget*> m_tabOrder;
     QHash<QString, QLineEdit*> m_hidden;
     QLineEdit *m_hx = nullptr, *m_zx = nullptr, *m_djtp = nullptr, *m_kname = nullptr;
-    QRadioButton *m_hxd = nullptr, *m_zxd = nullptr;
+    // The radio captioned 横向 asks for portrait paper, 纵向 for landscape (FormOrientation).
+    QRadioButton *m_portraitRadio = nullptr, *m_landscapeRadio = nullptr;
     QPushButton *m_print = nullptr, *m_add = nullptr, *m_delete = nullptr, *m_save = nullptr,
                 *m_tpbtn = nullptr;
     QDateEdit* m_szd = nullptr;

@@ -19,30 +19,11 @@ constexpr int kMinSide = 8;
 // How close to the edge of the visible part of a canvas the mouse scrolls it along.
 constexpr int kScrollMargin = 16;
 
-QFont initialFont() {
-    return Fonts::formFont();
-}
 } // namespace
 
-LayoutEditor::LayoutEditor(QObject* parent) : QObject(parent), m_lastFont(initialFont()) {}
-
-LayoutEditor& LayoutEditor::instance() {
-    static QPointer<LayoutEditor> editor;
-    if (!editor)
-        editor = new LayoutEditor(QCoreApplication::instance());
-    return *editor;
-}
-
-QFont LayoutEditor::lastFont() {
-    return instance().m_lastFont;
-}
-
-void LayoutEditor::resetFont() {
-    instance().m_lastFont = initialFont();
-}
+LayoutEditor::LayoutEditor(QObject* parent) : QObject(parent), m_lastFont(Fonts::formFont()) {}
 
 void LayoutEditor::attach(KindForm& form) {
-    LayoutEditor& editor = instance();
     // Exactly the controls whose place the layout file keeps take part: the permit memos b14-b16
     // are not among them, and neither are pictures, tool panels and the cheque's entry controls.
     for (const QString& name : form.def().layoutOrder) {
@@ -53,10 +34,10 @@ void LayoutEditor::attach(KindForm& form) {
         const bool text =
             def->kind == Catalogue::ControlKind::Edit || def->kind == Catalogue::ControlKind::Memo;
         const Entry entry{control, text ? Role::Text : Role::Fixed, form.scrollBox()};
-        editor.watch(control, entry);
+        watch(control, entry);
         // A memo's mouse events arrive on its viewport.
         if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
-            editor.watch(area->viewport(), entry);
+            watch(area->viewport(), entry);
     }
 }
 

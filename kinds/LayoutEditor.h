@@ -23,17 +23,18 @@ class QWidget;
 //  - Esc during any of these puts the control back where it was before the press;
 //  - a double click on an edit or memo opens the shared font dialog, starting from the font last
 //    confirmed in it; with Ctrl or Shift held it opens when the move or resize has ended.
-// Check boxes and the cheque marker only move. One filter object serves the field controls of
-// every form; positions are canvas pixels whatever the scroll position.
+// Check boxes and the cheque marker only move. One editor serves the field controls of every
+// form of a window (the main window owns it), so the font dialog is shared by all of them;
+// positions are canvas pixels whatever the scroll position.
 class LayoutEditor : public QObject {
     Q_OBJECT
 public:
-    // Hands every control of the form whose place the layout file keeps to the shared filter.
-    static void attach(KindForm& form);
+    explicit LayoutEditor(QObject* parent = nullptr);
+
+    // Watches every control of the form whose place the layout file keeps.
+    void attach(KindForm& form);
     // The font the dialog starts from next time: the last one confirmed, at first "宋体" 15 px.
-    static QFont lastFont();
-    // Forgets the last confirmed font (the dialog starts again from "宋体" 15 px).
-    static void resetFont();
+    QFont lastFont() const { return m_lastFont; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,8 +49,6 @@ private:
         QPointer<QScrollArea> scroll;
     };
 
-    explicit LayoutEditor(QObject* parent);
-    static LayoutEditor& instance();
     void watch(QObject* target, const Entry& entry);
 
     bool press(const Entry& entry, QMouseEvent* event);

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QWidget>
 #include <cmath>
 #include <limits>
@@ -67,7 +66,7 @@ QString LayoutFile::filePath(const QString& templateName) {
 }
 
 QString LayoutFile::filePath(const KindForm& form) {
-    return filePath(form.templateNameEdit()->text());
+    return filePath(form.templateName());
 }
 
 void LayoutFile::LoadLayout(KindForm& form) {

@@ -1,5 +1,6 @@
 #include "PictureDecoder.h"
 
+#include "AppError.h"
 #include "PictureLoader.h"
 
 #include <QCoreApplication>
@@ -93,9 +94,11 @@ void PictureDecoder::start(const QString& path, QSize box, Fit fit) {
     cancel();
     m_path = path;
     m_box = box;
-    const QString problem = PictureLoader::precheck(path);
-    if (!problem.isEmpty()) {
-        emit refused(path, problem);
+    try {
+        PictureLoader::precheck(path);
+    } catch (const AppError& e) {
+        // Refused as every decode is, by the signal: the caller hears of it in one way only.
+        emit refused(path, e.text());
         return;
     }
     m_output.clear();

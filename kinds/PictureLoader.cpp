@@ -1,5 +1,7 @@
 #include "PictureLoader.h"
 
+#include "AppError.h"
+
 #include <QFileInfo>
 
 QByteArray PictureLoader::rasterFormat(const QString& suffix) {
@@ -22,15 +24,14 @@ bool PictureLoader::isSupportedSuffix(const QString& suffix) {
     return !rasterFormat(suffix).isEmpty() || isMetafileSuffix(suffix);
 }
 
-QString PictureLoader::precheck(const QString& path) {
+void PictureLoader::precheck(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("文件不存在");
+        throw AppError(QStringLiteral("文件不存在"));
     if (!info.isFile())
-        return QStringLiteral("不是文件");
+        throw AppError(QStringLiteral("不是文件"));
     if (!isSupportedSuffix(info.suffix()))
-        return QStringLiteral("不支持的图片格式“.%1”").arg(info.suffix());
-    return {};
+        throw AppError(QStringLiteral("不支持的图片格式“.%1”").arg(info.suffix()));
 }
 
 QStringList PictureLoader::dialogFilters() {

@@ -16,9 +16,9 @@ public:
     // metafiles and anything else.
     static QByteArray rasterFormat(const QString& suffix);
     static bool isMetafileSuffix(const QString& suffix);
-    // The user's text of why `path` plainly cannot be a picture (missing, not a file, an
-    // extension of no supported format), or an empty text when it is worth decoding.
-    static QString precheck(const QString& path);
+    // Throws AppError with the user's text of why `path` plainly cannot be a picture (missing,
+    // not a file, an extension of no supported format); returns when it is worth decoding.
+    static void precheck(const QString& path);
     // The file-type list of the picture dialog: all pictures first, then one entry per format.
     static QStringList dialogFilters();
 };

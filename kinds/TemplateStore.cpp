@@ -9,10 +9,6 @@
 #include "RecordSet.h"
 #include "TemplatePicture.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-
 namespace {
 
 const QString colName = QStringLiteral("单据名称");
@@ -20,8 +16,6 @@ const QString colPicture = QStringLiteral("单据图片");
 const QString colHx = QStringLiteral("横向");
 const QString colZx = QStringLiteral("纵向");
 const QString colDirection = QStringLiteral("方向");
-const QString landscapeText = QStringLiteral("横向");
-const QString portraitText = QStringLiteral("纵向");
 
 int offsetOf(const QVariant& v) {
     return v.isNull() ? 0 : v.toInt();
@@ -33,17 +27,18 @@ int offsetFromText(const QString& text) {
 }
 
 QString templateName(const KindForm& form) {
-    return form.templateNameEdit()->text();
+    return form.templateName();
 }
 
 } // namespace
 
-TemplateStore::TemplateStore(RecordSet* q7, QObject* parent) : QObject(parent), m_q7(q7) {}
+TemplateStore::TemplateStore(RecordSet* q7, ErrorReport report, QObject* parent)
+    : QObject(parent), m_q7(q7), m_report(std::move(report)) {}
 
 void TemplateStore::attach(KindForm& form) {
     KindForm* f = &form;
-    connect(form.picturePathEdit(), &QLineEdit::textChanged, this, [this, f] { LoadTemplatePicture(*f); });
-    connect(form.pictureButton(), &QPushButton::clicked, this, [this, f] { ChooseTemplatePicture(*f); });
+    connect(f, &KindForm::picturePathChanged, this, [this, f] { LoadTemplatePicture(*f); });
+    connect(f, &KindForm::pictureButtonClicked, this, [this, f] { ChooseTemplatePicture(*f); });
 }
 
 void TemplateStore::openRow(const KindForm& form) {
@@ -66,32 +61,27 @@ void TemplateStore::editRow(const KindForm& form) {
 void TemplateStore::LoadTemplate(KindForm& form) {
     openRow(form);
     // A missing row reads as Null everywhere: offsets 0, 纵向.
-    const int hx = offsetOf(m_q7->value(colHx));
-    const int zx = offsetOf(m_q7->value(colZx));
-    if (m_q7->value(colDirection).toString() == landscapeText)
-        form.hxRadio()->setChecked(true);
-    else
-        form.zxRadio()->setChecked(true);
-    form.hxEdit()->setText(QString::number(hx));
-    form.zxEdit()->setText(QString::number(zx));
+    form.showSettings({QString::number(offsetOf(m_q7->value(colHx))),
+                       QString::number(offsetOf(m_q7->value(colZx))),
+                       FormOrientation::fromText(m_q7->value(colDirection).toString())});
     LayoutFile::LoadLayout(form);
 }
 
 void TemplateStore::formTabShown(KindForm& form) {
-    form.templateNameEdit()->setText(form.def().templateName);
+    form.setTemplateName(form.def().templateName);
     openRow(form);
     const QVariant path = m_q7->value(colPicture);
     if (!path.isNull())
-        form.picturePathEdit()->setText(path.toString());
+        form.setPicturePath(path.toString());
 }
 
 void TemplateStore::formTabEntered(KindForm& form) {
-    form.templateNameEdit()->setText(form.def().templateName);
+    form.setTemplateName(form.def().templateName);
 }
 
 void TemplateStore::LoadTemplatePicture(KindForm& form) {
     ++m_pictureLoads;
-    const QString path = form.picturePathEdit()->text();
+    const QString path = form.picturePath();
     if (path.isEmpty())
         return;
     const Catalogue::KindDef& def = form.def();
@@ -116,8 +106,10 @@ PictureDecoder* TemplateStore::decoderFor(KindForm& form) {
         emit pictureSettled(f);
     });
     connect(d, &PictureDecoder::refused, this, [this, f](const QString& path, const QString& problem) {
-        // A failure like any other: the standard error box.
-        Prompter::current().showError(QStringLiteral("无法载入图片“%1”：%2").arg(path, problem));
+        // The answer comes from the child process long after the handler that asked for the
+        // picture has returned: there is nobody left to throw to, so the failure goes to the
+        // report the program handed in (the application object's error box).
+        m_report(AppError(QStringLiteral("无法载入图片“%1”：%2").arg(path, problem)));
         emit pictureSettled(f);
     });
     return d;
@@ -134,7 +126,7 @@ void TemplateStore::ChooseTemplatePicture(KindForm& form) {
     // Setting a new text loads the picture through the edit's change; the same text does not
     // change it, and then this is the only load. One load, so a bad file is reported once.
     const int before = m_pictureLoads;
-    form.picturePathEdit()->setText(path);
+    form.setPicturePath(path);
     if (m_pictureLoads == before)
         LoadTemplatePicture(form);
 }
@@ -142,11 +134,12 @@ void TemplateStore::ChooseTemplatePicture(KindForm& form) {
 void TemplateStore::StoreTemplateRow(KindForm& form) {
     openRow(form);
     // Both conversions come before the edit, so that a bad offset leaves the row untouched.
-    const int hx = offsetFromText(form.hxEdit()->text());
-    const int zx = offsetFromText(form.zxEdit()->text());
+    const TemplateSettings settings = form.settings();
+    const int hx = offsetFromText(settings.hx);
+    const int zx = offsetFromText(settings.zx);
     editRow(form);
     m_q7->setValue(colHx, hx);
     m_q7->setValue(colZx, zx);
-    m_q7->setValue(colDirection, form.hxRadio()->isChecked() ? landscapeText : portraitText);
+    m_q7->setValue(colDirection, FormOrientation::text(settings.paper));
     m_q7->UpdateBatch();
 }

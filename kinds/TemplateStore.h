@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppError.h"
+
 #include <QObject>
 
 class KindForm;
@@ -13,7 +15,8 @@ class RecordSet;
 class TemplateStore : public QObject {
     Q_OBJECT
 public:
-    explicit TemplateStore(RecordSet* q7, QObject* parent = nullptr);
+    // A picture that cannot be loaded is told to `report`.
+    TemplateStore(RecordSet* q7, ErrorReport report, QObject* parent = nullptr);
 
     // Wires the kind's picture path edit (every change loads the picture) and picture button.
     // The template-name edit is wired by the main window.
@@ -28,8 +31,8 @@ public:
     void formTabEntered(KindForm& form);
     // Loads the file named by the path edit; an empty edit keeps the picture shown. The picture
     // is decoded in a child process and shown when it arrives (pictureSettled follows); a newer
-    // request of the same form supersedes it. A picture that cannot be loaded is reported in a
-    // message box and the previous one stays.
+    // request of the same form supersedes it. A picture that cannot be loaded is handed to the
+    // report as an AppError naming the file, and the previous one stays.
     void LoadTemplatePicture(KindForm& form);
     // True while the form's picture is being decoded.
     bool isLoadingPicture(KindForm& form);
@@ -53,5 +56,6 @@ private:
     void editRow(const KindForm& form);
 
     RecordSet* m_q7;
+    ErrorReport m_report;
     int m_pictureLoads = 0;
 };

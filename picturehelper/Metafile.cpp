@@ -1,5 +1,7 @@
 #include "Metafile.h"
 
+#include "AppError.h"
+
 #include <QtEndian>
 
 #include <emf2svg.h>
@@ -27,7 +29,7 @@ struct WmfApi {
 
 } // namespace
 
-std::optional<QByteArray> Metafile::wmfToSvg(const QByteArray& data, QString* problem) {
+QByteArray Metafile::wmfToSvg(const QByteArray& data) {
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
     // Errors come back as codes and are shown to the user; nothing goes to the terminal.
@@ -35,16 +37,14 @@ std::optional<QByteArray> Metafile::wmfToSvg(const QByteArray& data, QString* pr
         WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     WmfApi w;
     if (wmf_api_create(&w.api, flags, &options) != wmf_E_None) {
-        *problem = QStringLiteral("无法启动图元文件转换");
-        return std::nullopt;
+        throw AppError(QStringLiteral("无法启动图元文件转换"));
     }
     // libwmf reads the buffer without changing it; the copy keeps the const promise anyway.
     QByteArray bytes = data;
     wmfD_Rect bbox{};
     if (wmf_mem_open(w.api, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()) != wmf_E_None ||
         wmf_scan(w.api, 0, &bbox) != wmf_E_None) {
-        *problem = damaged();
-        return std::nullopt;
+        throw AppError(damaged());
     }
     wmf_svg_t* svg = WMF_SVG_GetData(w.api);
     svg->bbox = bbox;
@@ -55,16 +55,14 @@ std::optional<QByteArray> Metafile::wmfToSvg(const QByteArray& data, QString* pr
     svg->height = height;
     svg->out = wmf_stream_create(w.api, nullptr); // to memory
     if (!svg->out || wmf_play(w.api, 0, &bbox) != wmf_E_None) {
-        *problem = damaged();
-        return std::nullopt;
+        throw AppError(damaged());
     }
     char* buf = nullptr;
     unsigned long len = 0;
     wmf_stream_destroy(w.api, svg->out, &buf, &len);
     svg->out = nullptr;
     if (!buf || len == 0) {
-        *problem = damaged();
-        return std::nullopt;
+        throw AppError(damaged());
     }
     return QByteArray(buf, qsizetype(len)); // buf belongs to libwmf and goes with the API
 }
@@ -85,10 +83,9 @@ bool Metafile::emfStructureValid(const QByteArray& data) {
     return false; // no end record
 }
 
-std::optional<QByteArray> Metafile::emfToSvg(const QByteArray& data, QString* problem) {
+QByteArray Metafile::emfToSvg(const QByteArray& data) {
     if (!emfStructureValid(data)) {
-        *problem = damaged();
-        return std::nullopt;
+        throw AppError(damaged());
     }
     QByteArray bytes = data;
     char emptyNamespace[] = "";
@@ -105,8 +102,7 @@ std::optional<QByteArray> Metafile::emfToSvg(const QByteArray& data, QString* pr
         free(out); // allocated by the converter with malloc
     }
     if (!ok || svg.isEmpty()) {
-        *problem = damaged();
-        return std::nullopt;
+        throw AppError(damaged());
     }
     return svg;
 }

@@ -17,8 +17,8 @@ namespace {
 // A metafile's own size comes from its header; a damaged or hostile one could ask for any size.
 constexpr int maxSide = 8192;
 
-PictureDecode::Outcome refusal(Status status, const QString& text) {
-    return {status, QImage(), text};
+[[noreturn]] void refuse(Status status, const QString& text) {
+    throw PictureDecode::Refused(status, text);
 }
 
 QString unreadable() {
@@ -42,15 +42,15 @@ QImage transportable(const QImage& image) {
     }
 }
 
-PictureDecode::Outcome decodeRaster(QFile& file, const QByteArray& format, Fit fit, QSize box) {
+QImage decodeRaster(QFile& file, const QByteArray& format, Fit fit, QSize box) {
     QImageReader reader(&file, format);
     reader.setDecideFormatFromContent(false);
     const QSize own = reader.size(); // from the header, before any pixel is decoded
     if (own.isValid()) {
         if (own.isEmpty())
-            return refusal(Status::Damaged, unreadable());
+            refuse(Status::Damaged, unreadable());
         if (qint64(own.width()) * own.height() > PictureProtocol::maxPixels)
-            return refusal(Status::TooLarge, tooLarge(own));
+            refuse(Status::TooLarge, tooLarge(own));
         // Scaled or clipped while it is read: JPEG decodes straight at a fraction of its size.
         switch (fit) {
         case Fit::Stretch:
@@ -71,8 +71,8 @@ PictureDecode::Outcome decodeRaster(QFile& file, const QByteArray& format, Fit f
         // Bitmaps and icons are decoded whole before they are scaled: when the memory limit
         // does not hold the whole picture, that is the reason, not damage.
         if (own.isValid() && format != "jpeg" && QImage(own, QImage::Format_RGB32).isNull())
-            return refusal(Status::TooLarge, QStringLiteral("图片太大，解码所需的内存超出限制"));
-        return refusal(Status::Damaged, unreadable());
+            refuse(Status::TooLarge, QStringLiteral("图片太大，解码所需的内存超出限制"));
+        refuse(Status::Damaged, unreadable());
     }
     // A reader that knew no size beforehand: bring the picture into the box now.
     if (image.width() > box.width() || image.height() > box.height()) {
@@ -82,16 +82,16 @@ PictureDecode::Outcome decodeRaster(QFile& file, const QByteArray& format, Fit f
             image = image.scaled(box, fit == Fit::Within ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
                                  Qt::SmoothTransformation);
     }
-    return {Status::Ok, transportable(image), QString()};
+    return transportable(image);
 }
 
-PictureDecode::Outcome renderSvg(const QByteArray& svg, Fit fit, QSize box) {
+QImage renderSvg(const QByteArray& svg, Fit fit, QSize box) {
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
-        return refusal(Status::Damaged, unreadable());
+        refuse(Status::Damaged, unreadable());
     QSize own = renderer.defaultSize();
     if (own.isEmpty())
-        return refusal(Status::Damaged, unreadable());
+        refuse(Status::Damaged, unreadable());
     if (own.width() > maxSide || own.height() > maxSide)
         own.scale(maxSide, maxSide, Qt::KeepAspectRatio);
     own = own.expandedTo(QSize(1, 1));
@@ -115,30 +115,31 @@ PictureDecode::Outcome renderSvg(const QByteArray& svg, Fit fit, QSize box) {
     p.setRenderHint(QPainter::Antialiasing);
     renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(drawn)));
     p.end();
-    return {Status::Ok, image, QString()};
+    return image;
 }
 
 } // namespace
 
-PictureDecode::Outcome PictureDecode::run(const QString& path, Fit fit, QSize box) {
+QImage PictureDecode::run(const QString& path, Fit fit, QSize box) {
     if (box.isEmpty())
-        return refusal(Status::Damaged, unreadable());
+        refuse(Status::Damaged, unreadable());
     const QString suffix = QFileInfo(path).suffix();
     if (!PictureLoader::isSupportedSuffix(suffix))
-        return refusal(Status::Damaged, QStringLiteral("不支持的图片格式“.%1”").arg(suffix));
+        refuse(Status::Damaged, QStringLiteral("不支持的图片格式“.%1”").arg(suffix));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refusal(Status::Unreadable, QStringLiteral("文件无法读取（%1）").arg(file.errorString()));
+        refuse(Status::Unreadable, QStringLiteral("文件无法读取（%1）").arg(file.errorString()));
 
     const QByteArray format = PictureLoader::rasterFormat(suffix);
     if (!format.isEmpty())
         return decodeRaster(file, format, fit, box);
 
     const QByteArray data = file.readAll();
-    QString problem;
-    const auto svg = suffix.toLower() == QLatin1String("emf") ? Metafile::emfToSvg(data, &problem)
-                                                              : Metafile::wmfToSvg(data, &problem);
-    if (!svg)
-        return refusal(Status::Damaged, problem);
-    return renderSvg(*svg, fit, box);
+    QByteArray svg;
+    try {
+        svg = suffix.toLower() == QLatin1String("emf") ? Metafile::emfToSvg(data) : Metafile::wmfToSvg(data);
+    } catch (const AppError& e) {
+        refuse(Status::Damaged, e.text());
+    }
+    return renderSvg(svg, fit, box);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppError.h"
 #include "PictureProtocol.h"
 
 #include <QImage>
@@ -12,11 +13,16 @@
 // needs no more memory than the form shows.
 class PictureDecode {
 public:
-    struct Outcome {
-        PictureProtocol::Status status = PictureProtocol::Status::Damaged;
-        QImage image; // for Ok
-        QString text; // the user's text of the problem otherwise
+    // A picture the decoder will not give: the user's text, and the status the program is told.
+    class Refused : public AppError {
+    public:
+        Refused(PictureProtocol::Status status, const QString& text) : AppError(text), m_status(status) {}
+        PictureProtocol::Status status() const { return m_status; }
+
+    private:
+        PictureProtocol::Status m_status;
     };
 
-    static Outcome run(const QString& path, PictureProtocol::Fit fit, QSize box);
+    // The picture, never larger than the box; throws Refused.
+    static QImage run(const QString& path, PictureProtocol::Fit fit, QSize box);
 };

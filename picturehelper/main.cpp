@@ -95,11 +95,12 @@ int main(int argc, char** argv) {
     QImageReader::setAllocationLimit(int(PictureProtocol::maxPixels * 4 / (1024 * 1024)) + 64);
 
     const QString path = QString::fromLocal8Bit(argv[4]);
-    const PictureDecode::Outcome out = PictureDecode::run(path, *fit, box);
-    if (out.status != Status::Ok)
-        return refuse(out.status, out.text);
-
-    const QImage& image = out.image;
+    QImage image;
+    try {
+        image = PictureDecode::run(path, *fit, box);
+    } catch (const PictureDecode::Refused& e) {
+        return refuse(e.status(), e.text());
+    }
     writeHeader(Status::Ok);
     const qint32 head[4] = {image.width(), image.height(), qint32(image.format()),
                             qint32(image.bytesPerLine())};

@@ -5,10 +5,8 @@
 #include "InstallDir.h"
 #include "IntegerText.h"
 #include "KindForm.h"
-#include "Prompter.h"
 
 #include <QFile>
-#include <QLineEdit>
 #include <QSaveFile>
 
 namespace {
@@ -124,22 +122,19 @@ OffsetFile::Offsets OffsetFile::read(const QString& fileName) {
 }
 
 void WriteOffsetFile(KindForm& form) {
-    QLineEdit* hx = form.hxEdit();
-    QLineEdit* zx = form.zxEdit();
-    // Each of these is a change of its own and writes the file once more, nested.
-    if (hx->text().isEmpty())
-        hx->setText(QStringLiteral("0"));
-    if (zx->text().isEmpty())
-        zx->setText(QStringLiteral("0"));
-    try {
-        writeFile(InstallDir::file(form.def().offsetFile), OffsetFile::contents(hx->text(), zx->text()));
-    } catch (const AppError& e) {
-        Prompter::current().showError(e.text());
-    }
+    // Each refill is a change of its own and writes the file once more, nested.
+    form.fillEmptyOffsets();
+    const TemplateSettings settings = form.settings();
+    writeFile(InstallDir::file(form.def().offsetFile), OffsetFile::contents(settings.hx, settings.zx));
 }
 
-void attachOffsetFile(KindForm& form) {
+void attachOffsetFile(KindForm& form, ErrorReport report) {
     KindForm* f = &form;
-    QObject::connect(form.hxEdit(), &QLineEdit::textChanged, f, [f] { WriteOffsetFile(*f); });
-    QObject::connect(form.zxEdit(), &QLineEdit::textChanged, f, [f] { WriteOffsetFile(*f); });
+    QObject::connect(f, &KindForm::offsetsChanged, f, [f, report = std::move(report)] {
+        try {
+            WriteOffsetFile(*f);
+        } catch (const AppError& e) {
+            report(e);
+        }
+    });
 }

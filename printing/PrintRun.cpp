@@ -7,20 +7,15 @@
 #include "MemoLines.h"
 #include "MmTextOut.h"
 #include "OffsetFile.h"
-#include "PrinterTarget.h"
+#include "PrintOutput.h"
+#include "PrintTarget.h"
 #include "TemplateStore.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 
 namespace {
-
-PrintRun::TargetFactory& factory() {
-    static PrintRun::TargetFactory f;
-    return f;
-}
 
 // Canvas pixels to paper millimetres: a fixed 3.78 pixels per millimetre, not the screen's.
 long double toMm(int pixels) {
@@ -88,27 +83,14 @@ void placeCrossing(const KindForm& form, PrintTarget& target) {
 
 } // namespace
 
-void PrintRun::setTargetFactory(TargetFactory f) {
-    factory() = std::move(f);
-}
-
-void PrintRun::setPdfOutput(const QString& path) {
-    if (path.isEmpty())
-        factory() = nullptr;
-    else
-        factory() = [path] { return std::unique_ptr<PrintTarget>(PrinterTarget::pdfFile(path)); };
-}
-
-void PrintRun::print(KindForm& form, TemplateStore& store) {
-    std::unique_ptr<PrintTarget> target =
-        factory() ? factory()() : std::unique_ptr<PrintTarget>(PrinterTarget::defaultPrinter());
+void PrintRun::print(KindForm& form, TemplateStore& store, const PrintOutput& output) {
+    const std::unique_ptr<PrintTarget> target = output.open();
     print(form, store, *target);
 }
 
 void PrintRun::print(KindForm& form, TemplateStore& store, PrintTarget& target) {
-    // The radio captioned 横向 asks for portrait, 纵向 for landscape: the forms' orientation
-    // values were set up that way round. The paper size is left to the printer.
-    target.setOrientation(form.hxRadio()->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape);
+    // The paper size is left to the printer.
+    target.setOrientation(form.printOrientation());
     store.StoreTemplateRow(form);
     LayoutFile::SaveLayout(form);
     target.beginDocument(form.def().templateName);

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <functional>
-#include <memory>
-
 class KindForm;
+class PrintOutput;
 class PrintTarget;
 class QWidget;
 class TemplateStore;
@@ -16,20 +13,13 @@ class TemplateStore;
 // nothing on screen; the record being edited stays as it is.
 class PrintRun {
 public:
-    using TargetFactory = std::function<std::unique_ptr<PrintTarget>()>;
-
-    // One run on the program's print target: the system's default printer unless redirected.
+    // One run on the target `output` opens: the system's default printer unless redirected.
     // Every failure throws AppError: no printer ("不能初始化打印机！") before anything is
     // stored; a bad offset edit from the template row; an unwritable layout file before the
     // document begins; a bad offset file during placement, which drops the open document.
-    static void print(KindForm& form, TemplateStore& store);
+    static void print(KindForm& form, TemplateStore& store, const PrintOutput& output);
     // The same run on a given target.
     static void print(KindForm& form, TemplateStore& store, PrintTarget& target);
-
-    // Where later runs print. An empty factory restores the system's default printer.
-    static void setTargetFactory(TargetFactory factory);
-    // Later runs write the PDF file `path` instead of printing; empty restores the printer.
-    static void setPdfOutput(const QString& path);
 
     // Places the kind's print list on an open document (no printer set-up, no storing).
     static void placeFields(KindForm& form, PrintTarget& target);

@@ -3,7 +3,7 @@
 #include "../kinds/EditorHarness.h"
 #include "Database.h"
 #include "KindForm.h"
-#include "PrintRun.h"
+#include "PrintOutput.h"
 #include "TForm1.h"
 
 #include <QFile>
@@ -20,10 +20,6 @@ protected:
         window.reset();
         Database::close();
         start();
-    }
-    void TearDown() override {
-        PrintRun::setPdfOutput(QString());
-        MainWindowTest::TearDown();
     }
 };
 
@@ -44,7 +40,7 @@ TEST_F(LayoutPersistenceTest, AMovedFieldKeepsItsPlaceOnlyOnceTheFormWasPrinted)
     z1 = form(4)->field("z1");
     drag(z1, Qt::ControlModifier, {10, 10}, {44, 21});
     const QString pdf = install.file("cheque.pdf");
-    PrintRun::setPdfOutput(pdf);
+    window->printOutput().setPdfFile(pdf);
     QTest::mouseClick(form(4)->printButton(), Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();

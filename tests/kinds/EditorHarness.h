@@ -12,16 +12,16 @@
 #include <memory>
 
 // One form tab of a kind, shown in a window of its own and handed to the layout editor, as the
-// main window does with its four tabs.
+// main window does with its four tabs (one editor for all of them).
 struct ShownForm {
-    explicit ShownForm(int kind, QSize size = {1000, 700})
+    ShownForm(LayoutEditor& editor, int kind, QSize size = {1000, 700})
         : form(std::make_unique<KindForm>(Catalogue::kind(kind))) {
         form->templateNameEdit()->setText(Catalogue::kind(kind).templateName);
         form->resize(size);
         form->show();
         form->activateWindow();
         (void)QTest::qWaitForWindowActive(form.get());
-        LayoutEditor::attach(*form);
+        editor.attach(*form);
     }
     QWidget* operator[](const QString& name) const { return form->field(name); }
     std::unique_ptr<KindForm> form;

@@ -13,7 +13,8 @@ namespace {
 
 class FontAndLayoutTest : public ::testing::Test {
 protected:
-    void SetUp() override { LayoutEditor::resetFont(); }
+    // The main window's editor: every test starts from "宋体" 15 px in the font dialog.
+    LayoutEditor editor;
     TempInstall install;
     ScriptedPrompter prompter;
 };
@@ -31,7 +32,7 @@ void doubleClick(QWidget* control) {
 }
 
 TEST_F(FontAndLayoutTest, FontDialogStartsFromTheFontLastConfirmedAnywhere) {
-    ShownForm decl(1), cheque(4);
+    ShownForm decl(editor, 1), cheque(editor, 4);
     QWidget* e5 = decl["e5"];
     QWidget* e6 = decl["e6"];
     QWidget* x1 = cheque["x1"];
@@ -68,7 +69,7 @@ TEST_F(FontAndLayoutTest, FontDialogStartsFromTheFontLastConfirmedAnywhere) {
 }
 
 TEST_F(FontAndLayoutTest, DoubleClickWithKeysHeldStillChoosesTheFont) {
-    ShownForm decl(1);
+    ShownForm decl(editor, 1);
     QWidget* e5 = decl["e5"];
     QWidget* c2 = decl["c2"];
     const QRect before = e5->geometry();
@@ -98,7 +99,7 @@ TEST_F(FontAndLayoutTest, DoubleClickWithKeysHeldStillChoosesTheFont) {
 }
 
 TEST_F(FontAndLayoutTest, MoveOnAScrolledCanvasStoresCanvasCoordinates) {
-    ShownForm decl(1, {900, 500});
+    ShownForm decl(editor, 1, {900, 500});
     QScrollArea* box = decl.form->scrollBox();
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum()); // the lower half
     QWidget* e24 = decl["e24"];
@@ -132,7 +133,7 @@ TEST_F(FontAndLayoutTest, OnlyASavedLayoutOutlivesTheProgram) {
     std::unique_ptr<KindForm> later;
     QPoint stored;
     {
-        ShownForm cheque(4);
+        ShownForm cheque(editor, 4);
         QWidget* z1 = cheque["z1"];
         QWidget* x1 = cheque["x1"];
         const QSize builtIn = x1->size();

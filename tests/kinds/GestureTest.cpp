@@ -11,7 +11,8 @@ namespace {
 
 class GestureTest : public ::testing::Test {
 protected:
-    void SetUp() override { LayoutEditor::resetFont(); }
+    // The main window's editor: every test starts from "宋体" 15 px in the font dialog.
+    LayoutEditor editor;
     ScriptedPrompter prompter;
 };
 
@@ -32,7 +33,7 @@ TEST_F(GestureTest, CtrlDragMovesByTheDraggedDistanceWithAnyButton) {
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ShownForm shown(c.kind);
+        ShownForm shown(editor, c.kind);
         QWidget* control = shown[c.name];
         ASSERT_TRUE(control);
         const QRect before = control->geometry();
@@ -51,7 +52,7 @@ TEST_F(GestureTest, CtrlDragMovesByTheDraggedDistanceWithAnyButton) {
 }
 
 TEST_F(GestureTest, ControlStaysWithinTheMouseReachOfItsCanvas) {
-    ShownForm shown(4);
+    ShownForm shown(editor, 4);
     QWidget* z1 = shown["z1"];
     const QRect before = z1->geometry();
     // The mouse leaves the cheque panel far to the left and above; the spot pressed stops at its
@@ -82,7 +83,7 @@ TEST_F(GestureTest, ShiftDragMovesTheNearestEdgesAndKeepsTheOpposite) {
     for (const ResizeCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.press.x()) + "," +
                      std::to_string(c.press.y()));
-        ShownForm shown(1);
+        ShownForm shown(editor, 1);
         QWidget* control = shown[c.name];
         const QRect before = control->geometry();
         const QPoint press = c.press == QPoint(-1, -1) ? control->rect().center() : c.press;
@@ -95,7 +96,7 @@ TEST_F(GestureTest, ShiftDragMovesTheNearestEdgesAndKeepsTheOpposite) {
 }
 
 TEST_F(GestureTest, CtrlShiftMovesThenResizesUntilTheNextClick) {
-    ShownForm shown(1);
+    ShownForm shown(editor, 1);
     QWidget* m3 = shown["m3"];
     const QRect before = m3->geometry();
     // Pressed near the bottom-right corner, carried 20 to the right and 10 down.
@@ -119,7 +120,7 @@ TEST_F(GestureTest, CtrlShiftMovesThenResizesUntilTheNextClick) {
 }
 
 TEST_F(GestureTest, EscPutsTheControlBackAndEndsTheGesture) {
-    ShownForm shown(1);
+    ShownForm shown(editor, 1);
     for (auto mods : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
                       Qt::ControlModifier | Qt::ShiftModifier}) {
         SCOPED_TRACE(int(mods));
@@ -142,7 +143,7 @@ TEST_F(GestureTest, EscPutsTheControlBackAndEndsTheGesture) {
 }
 
 TEST_F(GestureTest, CheckBoxesAndTheMarkerIgnoreShiftAndDoubleClicks) {
-    ShownForm decl(1), cheque(4);
+    ShownForm decl(editor, 1), cheque(editor, 4);
     for (QWidget* control : {decl["c3"], cheque["hl"]}) {
         SCOPED_TRACE(control->objectName().toStdString());
         const QRect before = control->geometry();
@@ -157,7 +158,7 @@ TEST_F(GestureTest, CheckBoxesAndTheMarkerIgnoreShiftAndDoubleClicks) {
 }
 
 TEST_F(GestureTest, ControlsOutsideLayoutEditingKeepTheirPlace) {
-    ShownForm permit(2), cheque(4);
+    ShownForm permit(editor, 2), cheque(editor, 4);
     QList<QWidget*> others{permit["b14"],
                            permit["b15"],
                            permit["b16"],
@@ -177,7 +178,7 @@ TEST_F(GestureTest, ControlsOutsideLayoutEditingKeepTheirPlace) {
 }
 
 TEST_F(GestureTest, PlainPressIsTheOrdinaryOne) {
-    ShownForm shown(1);
+    ShownForm shown(editor, 1);
     auto* e8 = qobject_cast<QLineEdit*>(shown["e8"]);
     e8->setText(QStringLiteral("ABCDEFGH"));
     const QRect before = e8->geometry();

@@ -1,6 +1,7 @@
 // Pictures are untrusted input: whatever a file does to the decoder, the program stays alive and
 // answering, the form keeps the picture it showed, and the clerk is told why.
 
+#include "AppError.h"
 #include "Catalogue.h"
 #include "Database.h"
 #include "EmfWriter.h"
@@ -77,7 +78,10 @@ protected:
         Database::open();
         q7 = std::make_unique<RecordSet>("q7");
         q7->setBaseTable("djmc", QString::fromUtf8("单据名称"));
-        store = std::make_unique<TemplateStore>(q7.get());
+        // A picture that cannot be loaded goes to the standard error box, as the application
+        // object shows it.
+        store = std::make_unique<TemplateStore>(q7.get(),
+                                                [this](const AppError& e) { prompter.showError(e.text()); });
         for (int n = 1; n <= 4; ++n) {
             forms.push_back(std::make_unique<KindForm>(Catalogue::kind(n)));
             forms.back()->templateNameEdit()->setText(Catalogue::kind(n).templateName);

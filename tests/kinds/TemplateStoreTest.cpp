@@ -27,7 +27,10 @@ protected:
         Database::open();
         q7 = std::make_unique<RecordSet>("q7");
         q7->setBaseTable("djmc", QString::fromUtf8("单据名称"));
-        store = std::make_unique<TemplateStore>(q7.get());
+        // A picture that cannot be loaded goes to the standard error box, as the application
+        // object shows it.
+        store = std::make_unique<TemplateStore>(q7.get(),
+                                                [this](const AppError& e) { prompter.showError(e.text()); });
     }
     void TearDown() override {
         store.reset();
@@ -125,6 +128,32 @@ TEST_F(TemplateStoreTest, LoadTemplateReadsOffsetsOrientationAndLayout) {
     store->LoadTemplate(*f);
     EXPECT_EQ(f->hxEdit()->text(), QString("0"));
     EXPECT_TRUE(f->zxRadio()->isChecked());
+}
+
+TEST_F(TemplateStoreTest, ANewStoreAsksForThePaperEachFormNeeds) {
+    // The declaration, the permit and the cheque go in upright; the attachment sheet (an A4 page)
+    // on its side. The rows of a new store say so, and a row read back is stored as it was read.
+    const struct {
+        int kind;
+        QPageLayout::Orientation paper;
+        const char* radio; // the radio that shows it
+    } cases[] = {{1, QPageLayout::Portrait, "横向"},
+                 {2, QPageLayout::Portrait, "横向"},
+                 {3, QPageLayout::Landscape, "纵向"},
+                 {4, QPageLayout::Portrait, "横向"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString name = Catalogue::kind(c.kind).templateName;
+        const QVariant before = row(name).value(2);
+        auto f = form(c.kind);
+        store->LoadTemplate(*f);
+        EXPECT_EQ(f->printOrientation(), c.paper);
+        const QRadioButton* checked = f->hxRadio()->isChecked() ? f->hxRadio() : f->zxRadio();
+        EXPECT_TRUE(checked->isChecked());
+        EXPECT_EQ(checked->text(), QString::fromUtf8(c.radio));
+        store->StoreTemplateRow(*f);
+        EXPECT_EQ(row(name).value(2), before);
+    }
 }
 
 TEST_F(TemplateStoreTest, StoreTemplateRow) {

@@ -272,14 +272,8 @@ double ink(const QString& pdf, const QString& folder) {
     return double(dark) / (double(page.width()) * page.height());
 }
 
-class CupsTest : public PrintFixture {
-protected:
-    void SetUp() override {
-        PrintFixture::SetUp();
-        PrintRun::setPdfOutput({});
-        PrintRun::setTargetFactory({});
-    }
-};
+// The fixture's print output is the default printer: the queue the private scheduler offers.
+class CupsTest : public PrintFixture {};
 
 } // namespace
 
@@ -295,7 +289,7 @@ TEST_F(CupsTest, WithoutAQueueTheRunStopsBeforeStoringOrPrintingAnything) {
     f.zxEdit()->setText(QStringLiteral("-8"));
     f.hxRadio()->setChecked(true);
 
-    EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store); }), QStringLiteral("不能初始化打印机！"));
+    EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, output); }), QStringLiteral("不能初始化打印机！"));
     EXPECT_EQ(templateRow(4), (QVariantList{4, 5, QStringLiteral("纵向")}));
     EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("Kdini/支票.ini"))));
 }
@@ -317,7 +311,7 @@ TEST_F(CupsTest, ChequeOnTheDefaultQueueComesOutAsOnePage) {
     fill(f);
     f.crossingCheck()->setChecked(true);
     f.zxRadio()->setChecked(true);
-    PrintRun::print(f, *store);
+    PrintRun::print(f, *store, output);
 
     // The job was handed over when the run returned; wait until the scheduler has done with it.
     QString pending;
@@ -440,7 +434,7 @@ TEST_F(CupsTest, TextLandsAtItsMillimetresFromThePapersEdges) {
         for (bool landscape : {false, true}) {
             SCOPED_TRACE(std::string(q.name) + (landscape ? ", landscape" : ", upright"));
             (landscape ? f.zxRadio() : f.hxRadio())->setChecked(true); // 横向 prints upright
-            PrintRun::print(f, *store);
+            PrintRun::print(f, *store, output);
             ASSERT_EQ(cups.waitUntilIdle(), QString()) << cups.log().toStdString();
             const QStringList produced = QDir(outPath).entryList({QStringLiteral("*job_%1.pdf").arg(job++)});
             ASSERT_EQ(produced.size(), 1) << cups.log().toStdString();
@@ -506,7 +500,7 @@ TEST_F(CupsTest, AQueueThatTakesNoJobsStopsTheRunBeforeItStoresAnything) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(cups.run({QString::fromLatin1(c.off), QStringLiteral("PDF")}), QString());
 
-        EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store); }), c.error);
+        EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, output); }), c.error);
         EXPECT_EQ(templateRow(4), (QVariantList{4, 5, QStringLiteral("纵向")}));
         EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("Kdini/支票.ini"))));
         QString jobs;

@@ -152,11 +152,6 @@ QVector<Placement> expectedPlacements(KindForm& form, QStringList* allWords) {
 
 class PdfEndToEndTest : public PrintFixture {
 protected:
-    void TearDown() override {
-        PrintRun::setPdfOutput({});
-        PrintFixture::TearDown();
-    }
-
     // Prints `form` to a PDF and checks the one page it gives: its orientation, every expected
     // text at its place within half a millimetre, and no word that the run did not place.
     void printAndCheck(KindForm& form, QPageLayout::Orientation orientation, int offsetX, int offsetY) {
@@ -166,9 +161,8 @@ protected:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        PrintRun::setPdfOutput(pdf);
-        PrintRun::print(form, *store);
-        PrintRun::setPdfOutput({});
+        output.setPdfFile(pdf);
+        PrintRun::print(form, *store, output);
 
         const QVector<Page> pages = readWords(pdf);
         ASSERT_EQ(pages.size(), 1);
@@ -233,8 +227,8 @@ TEST_F(PdfEndToEndTest, EmptyRecordStillGivesOneBlankPage) {
     KindForm& f = form(3);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
-    PrintRun::setPdfOutput(pdf);
-    PrintRun::print(f, *store);
+    output.setPdfFile(pdf);
+    PrintRun::print(f, *store, output);
     const QVector<Page> pages = readWords(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages.first().words.isEmpty());

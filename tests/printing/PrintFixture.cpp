@@ -16,7 +16,11 @@ void PrintFixture::SetUp() {
     Database::open();
     q7 = std::make_unique<RecordSet>("q7");
     q7->setBaseTable("djmc", QStringLiteral("单据名称"));
-    store = std::make_unique<TemplateStore>(q7.get());
+    store = std::make_unique<TemplateStore>(q7.get(), report());
+}
+
+ErrorReport PrintFixture::report() {
+    return [this](const AppError& e) { prompter.showError(e.text()); };
 }
 
 void PrintFixture::TearDown() {
@@ -33,7 +37,7 @@ KindForm& PrintFixture::form(int kind) {
     f->show();
     QApplication::processEvents();
     f->templateNameEdit()->setText(def.templateName);
-    attachOffsetFile(*f);
+    attachOffsetFile(*f, report());
     f->hxEdit()->setText(QStringLiteral("0"));
     f->zxEdit()->setText(QStringLiteral("0"));
     forms.push_back(std::move(f));
