@@ -4,10 +4,10 @@
 #include <QMainWindow>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class DocumentKind;
 class RecordSet;
-class DataSource;
 class TemplateStore;
 class TloginForm;
 class TepassForm;
@@ -62,8 +62,8 @@ private:
     QTabWidget* m_pgc = nullptr;
     RecordSet* m_q7 = nullptr;
     RecordSet* m_userqry = nullptr;
-    DataSource* m_userdst = nullptr;
-    TemplateStore* m_templates = nullptr;
+    // A member, not a child: it goes before the forms it serves, whose widgets are children.
+    std::unique_ptr<TemplateStore> m_templates;
     QVector<DocumentKind*> m_kinds;
     TloginForm* m_login = nullptr;
     TepassForm* m_epass = nullptr;

@@ -48,7 +48,6 @@ void TemplateStore::attach(KindForm& form) {
 
 void TemplateStore::openRow(const KindForm& form) {
     m_q7->close();
-    m_q7->setSql(QString());
     m_q7->setSql(QStringLiteral("select * from djmc where 单据名称=:djmc"));
     m_q7->setParam(QStringLiteral("djmc"), templateName(form));
     m_q7->open();
@@ -90,7 +89,6 @@ void TemplateStore::formTabEntered(KindForm& form) {
 }
 
 void TemplateStore::LoadTemplatePicture(KindForm& form) {
-    ++m_pictureLoads;
     const QString path = form.picturePathEdit()->text();
     if (path.isEmpty())
         return;
@@ -133,10 +131,11 @@ void TemplateStore::ChooseTemplatePicture(KindForm& form) {
     m_q7->UpdateBatch();
     // Setting a new text loads the picture through the edit's change; the same text does not
     // change it, and then this is the only load. One load, so a bad file is reported once.
-    const int before = m_pictureLoads;
-    form.picturePathEdit()->setText(path);
-    if (m_pictureLoads == before)
+    QLineEdit* edit = form.picturePathEdit();
+    if (edit->text() == path)
         LoadTemplatePicture(form);
+    else
+        edit->setText(path);
 }
 
 void TemplateStore::StoreTemplateRow(KindForm& form) {

@@ -53,5 +53,4 @@ private:
     void editRow(const KindForm& form);
 
     RecordSet* m_q7;
-    int m_pictureLoads = 0;
 };
