@@ -27,6 +27,12 @@ void typeIn(RecordGrid* grid, const QString& text) {
     }
 }
 
+// Long texts compared without printing a megabyte: their lengths, then whether they are equal.
+void expectSameText(const QString& actual, const QString& expected) {
+    EXPECT_EQ(actual.size(), expected.size());
+    EXPECT_TRUE(actual == expected);
+}
+
 void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), k, mods);
 }
@@ -393,7 +399,7 @@ TEST_F(RecordsTest, GridShowsAndKeepsAMegabyteOfText) {
         EXPECT_LT(shown.size(), 20000);
         EXPECT_TRUE(QStringView(shown).isValidUtf16());
         EXPECT_TRUE(c.text.startsWith(shown.chopped(1)));
-        EXPECT_EQ(index.data(Qt::EditRole).toString(), c.text);
+        expectSameText(index.data(Qt::EditRole).toString(), c.text);
         focusGrid(k);
         k.grid()->setCurrentIndex(index);
         k.grid()->grab(); // painted with the long row in view
@@ -405,8 +411,8 @@ TEST_F(RecordsTest, GridShowsAndKeepsAMegabyteOfText) {
         k.grid()->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), k.grid());
         k.records->saveClick();
-        EXPECT_EQ(index.data(Qt::EditRole).toString(), c.text);
-        EXPECT_EQ(stored("jk1", id, c.column).toString(), c.text);
+        expectSameText(index.data(Qt::EditRole).toString(), c.text);
+        expectSameText(stored("jk1", id, c.column).toString(), c.text);
 
         // A key typed at the start of the text goes before all of it.
         k.grid()->edit(index);
@@ -421,7 +427,7 @@ TEST_F(RecordsTest, GridShowsAndKeepsAMegabyteOfText) {
         QTest::keyClicks(editor, "x");
         k.grid()->setFocus();
         k.records->saveClick();
-        EXPECT_EQ(stored("jk1", id, c.column).toString(), QLatin1Char('x') + c.text);
+        expectSameText(stored("jk1", id, c.column).toString(), QLatin1Char('x') + c.text);
 
         k.set->close();
         QSqlQuery(QSqlDatabase::database("cnn")).exec("delete from jk1");
