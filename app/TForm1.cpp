@@ -4,7 +4,6 @@
 #include "AppTitle.h"
 #include "Application.h"
 #include "Catalogue.h"
-#include "DataSource.h"
 #include "Database.h"
 #include "DocumentKind.h"
 #include "Fonts.h"
@@ -59,7 +58,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_printOutput(std::make_u
     m_userqry = new RecordSet(QStringLiteral("userqry"), this);
     m_userqry->setSql(QStringLiteral("select * from usertable"));
     m_userqry->setBaseTable(QStringLiteral("usertable"), Schema::keyColumn());
-    m_templates = new TemplateStore(m_q7, &Application::report);
+    m_templates = std::make_unique<TemplateStore>(m_q7, &Application::report);
     // One editor for the four forms: the font dialog starts from the font last confirmed in any.
     m_layoutEditor = new LayoutEditor(this);
 
@@ -79,9 +78,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_printOutput(std::make_u
     m_epass = new TepassForm(m_userqry, this);
 }
 
-TForm1::~TForm1() {
-    delete m_templates;
-}
+TForm1::~TForm1() = default;
 
 void TForm1::openDatabase() {
     // Without a database the program still starts; every later database operation then reports

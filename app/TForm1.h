@@ -10,7 +10,6 @@ class DocumentKind;
 class LayoutEditor;
 class PrintOutput;
 class RecordSet;
-class DataSource;
 class TemplateStore;
 class TloginForm;
 class TepassForm;
@@ -68,8 +67,8 @@ private:
     QTabWidget* m_pgc = nullptr;
     RecordSet* m_q7 = nullptr;
     RecordSet* m_userqry = nullptr;
-    DataSource* m_userdst = nullptr;
-    TemplateStore* m_templates = nullptr;
+    // A member, not a child: it goes before the forms it serves, whose widgets are children.
+    std::unique_ptr<TemplateStore> m_templates;
     LayoutEditor* m_layoutEditor = nullptr;
     std::unique_ptr<PrintOutput> m_printOutput;
     QVector<DocumentKind*> m_kinds;

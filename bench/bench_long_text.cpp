@@ -1,9 +1,9 @@
 // One line of 1 MB (no line break anywhere) in the main window as the clerk meets it: in a memo,
-// the row shown on the form, the list grid showing it, the text pasted into an empty form, a key
-// typed, the row saved and the form printed; then in a one-line field, the row shown and a key
-// typed. Each step is timed from its start until the window has painted what follows from it;
-// that is how long the window cannot answer. Two texts: words with blanks between them, and one
-// without any blank, which Qt can only break anywhere.
+// the row shown on the form, the list grid showing it, a cell editor opened on it and left, the
+// text pasted into an empty form, a key typed, the row saved and the form printed; then in a
+// one-line field, the row shown and a key typed. Each step is timed from its start until the
+// window has painted what follows from it; that is how long the window cannot answer. Two texts:
+// words with blanks between them, and one without any blank, which Qt can only break anywhere.
 //
 // Goal: no step keeps the window from answering for more than a second, and the fields keep the
 // whole text (on screen, in the store).
@@ -123,6 +123,15 @@ bool measure(const QString& text) {
                            RecordGrid* grid = kind->grid();
                            grid->scrollTo(grid->model()->index(1, 5));
                        })});
+    // The long cell opened for editing and left again: the whole text is written back.
+    results.push_back({"a cell editor opens on the long cell", timed(window, [&] {
+                           RecordGrid* grid = kind->grid();
+                           grid->setFocus();
+                           grid->setCurrentIndex(grid->model()->index(1, 5));
+                           grid->edit(grid->currentIndex());
+                       })});
+    results.push_back({"the cell editor closes", timed(window, [&] { kind->grid()->setFocus(); })});
+    const bool cellWhole = set->value(1, set->columnIndex(QStringLiteral("m6"))).toString() == text;
     results.push_back(
         {"the form tab again", timed(window, [&] { showTab(window, QStringLiteral("进出口申报单")); })});
 
@@ -181,11 +190,12 @@ bool measure(const QString& text) {
         std::printf("  %-40s %9.1f ms\n", r.name, r.ms);
         worst = std::max(worst, r.ms);
     }
-    std::printf("  whole text shown: %s, pasted: %s, stored: %s, in the one-line field: %s\n",
-                shownWhole ? "yes" : "NO", pastedWhole ? "yes" : "NO", storedWhole ? "yes" : "NO",
-                editWhole ? "yes" : "NO");
+    std::printf("  whole text shown: %s, after the cell editor: %s, pasted: %s, stored: %s, in the one-line "
+                "field: %s\n",
+                shownWhole ? "yes" : "NO", cellWhole ? "yes" : "NO", pastedWhole ? "yes" : "NO",
+                storedWhole ? "yes" : "NO", editWhole ? "yes" : "NO");
     std::printf("  longest: %.1f ms (goal: at most %.0f ms)\n", worst, kGoalMs);
-    return worst <= kGoalMs && shownWhole && pastedWhole && storedWhole && editWhole;
+    return worst <= kGoalMs && shownWhole && cellWhole && pastedWhole && storedWhole && editWhole;
 }
 
 } // namespace

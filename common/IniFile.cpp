@@ -1,10 +1,10 @@
 #include "IniFile.h"
 
 #include "AppError.h"
+#include "AtomicFile.h"
 #include "Gbk.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cctype>
 
 namespace {
@@ -151,11 +151,7 @@ QByteArray IniFile::toBytes() const {
 void IniFile::save() const {
     if (!m_readError.isEmpty())
         throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(m_path, m_readError));
-    QSaveFile f(m_path);
-    const QByteArray bytes = toBytes();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() ||
-        !f.commit())
-        throw AppError(QStringLiteral("无法写入文件 %1：%2").arg(m_path, f.errorString()));
+    AtomicFile::write(m_path, toBytes(), QStringLiteral("无法写入文件 %1：%2"));
 }
 
 std::optional<int> IniFile::parseInteger(const QString& text) {

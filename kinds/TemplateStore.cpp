@@ -43,7 +43,6 @@ void TemplateStore::attach(KindForm& form) {
 
 void TemplateStore::openRow(const KindForm& form) {
     m_q7->close();
-    m_q7->setSql(QString());
     m_q7->setSql(QStringLiteral("select * from djmc where 单据名称=:djmc"));
     m_q7->setParam(QStringLiteral("djmc"), templateName(form));
     m_q7->open();
@@ -80,7 +79,6 @@ void TemplateStore::formTabEntered(KindForm& form) {
 }
 
 void TemplateStore::LoadTemplatePicture(KindForm& form) {
-    ++m_pictureLoads;
     const QString path = form.picturePath();
     if (path.isEmpty())
         return;
@@ -125,10 +123,10 @@ void TemplateStore::ChooseTemplatePicture(KindForm& form) {
     m_q7->UpdateBatch();
     // Setting a new text loads the picture through the edit's change; the same text does not
     // change it, and then this is the only load. One load, so a bad file is reported once.
-    const int before = m_pictureLoads;
-    form.setPicturePath(path);
-    if (m_pictureLoads == before)
+    if (form.picturePath() == path)
         LoadTemplatePicture(form);
+    else
+        form.setPicturePath(path);
 }
 
 void TemplateStore::StoreTemplateRow(KindForm& form) {

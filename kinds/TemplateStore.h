@@ -57,5 +57,4 @@ private:
 
     RecordSet* m_q7;
     ErrorReport m_report;
-    int m_pictureLoads = 0;
 };

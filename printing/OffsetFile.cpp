@@ -1,13 +1,13 @@
 #include "OffsetFile.h"
 
 #include "AppError.h"
+#include "AtomicFile.h"
 #include "Gbk.h"
 #include "InstallDir.h"
 #include "IntegerText.h"
 #include "KindForm.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -82,17 +82,10 @@ Entries readEntries(QFile& file, const QString& fileName) {
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit())
-        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    AtomicFile::write(path, bytes, QStringLiteral("Cannot create file \"%1\". %2"));
 }
 
 } // namespace
-
-int OffsetFile::toInt(const QString& text) {
-    return IntegerText::toInt(text);
-}
 
 QByteArray OffsetFile::contents(const QString& x, const QString& y) {
     return Gbk::encode(QStringLiteral("X=") + x + QStringLiteral("\r\nY=") + y + QStringLiteral("\r\n"));
@@ -114,10 +107,10 @@ OffsetFile::Offsets OffsetFile::read(const QString& fileName) {
     Offsets o;
     if (!entries.hasX)
         throw AppError(missing(fileName, QStringLiteral("X")));
-    o.x = toInt(entries.x);
+    o.x = IntegerText::toInt(entries.x);
     if (!entries.hasY)
         throw AppError(missing(fileName, QStringLiteral("Y")));
-    o.y = toInt(entries.y);
+    o.y = IntegerText::toInt(entries.y);
     return o;
 }
 

@@ -24,10 +24,6 @@ struct Offsets {
 // file and gives the conversion error naming it.
 Offsets read(const QString& fileName);
 
-// Parses one value the way the reader does; throws AppError naming the text when it is not a
-// 32-bit decimal integer.
-int toInt(const QString& text);
-
 // The two lines the program writes.
 QByteArray contents(const QString& x, const QString& y);
 

@@ -1,11 +1,14 @@
 #include "RecordGridDelegate.h"
 
+#include "FieldMemo.h"
 #include "RecordTableModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <limits>
 
 RecordGridDelegate::RecordGridDelegate(RecordTableModel* model, QObject* parent)
     : QStyledItemDelegate(parent), m_model(model) {}
@@ -14,19 +17,42 @@ QWidget* RecordGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
                                           const QModelIndex& index) const {
     // Before the editor reads the cell, so that the row it edits is the set's row in editing.
     m_model->editRow(index.row());
-    if (m_model->family(index.column()) != Schema::Family::Memo)
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    auto* memo = new QPlainTextEdit(parent);
+    if (m_model->family(index.column()) != Schema::Family::Memo) {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // A line editor would cut a longer text at Qt's default 32,767 characters, and the cut
+        // text would be written back when the cell closes.
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(std::numeric_limits<int>::max());
+        return editor;
+    }
+    // The form's memo control: it lays out only the start of a long text and keeps the rest, so
+    // that a memo of a megabyte opens at once and is written back whole.
+    auto* memo = new FieldMemo(parent);
     memo->setFrameShape(QFrame::NoFrame);
-    memo->setTabChangesFocus(true);
+    // Unlike on the form, a cell is small: its editor scrolls.
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memo->setFont(option.font);
     return memo;
 }
 
 void RecordGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    QStyledItemDelegate::setEditorData(editor, index);
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
-        memo->selectAll();
+    auto* memo = qobject_cast<FieldMemo*>(editor);
+    if (!memo) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    // Through the memo's own setter (the editor property reaches only the shown part).
+    memo->setPlainText(index.data(Qt::EditRole).toString());
+    memo->selectAll();
+}
+
+void RecordGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                      const QModelIndex& index) const {
+    if (auto* memo = qobject_cast<FieldMemo*>(editor))
+        model->setData(index, memo->toPlainText(), Qt::EditRole);
+    else
+        QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 bool RecordGridDelegate::eventFilter(QObject* watched, QEvent* event) {

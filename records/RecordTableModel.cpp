@@ -4,17 +4,7 @@
 #include "RecordSet.h"
 #include "RowIndicator.h"
 
-namespace {
-// Counts the model as following the set for the length of one change.
-class Following {
-public:
-    explicit Following(int& counter) : m_counter(counter) { ++m_counter; }
-    ~Following() { --m_counter; }
-
-private:
-    int& m_counter;
-};
-} // namespace
+#include <QScopedValueRollback>
 
 RecordTableModel::RecordTableModel(RecordSet* set, const QString& table, QObject* parent)
     : QAbstractTableModel(parent), m_set(set), m_columns(Schema::recordColumns(table)) {
@@ -37,7 +27,7 @@ QString RecordTableModel::columnName(int column) const {
 }
 
 void RecordTableModel::reset() {
-    Following f(m_following);
+    QScopedValueRollback following(m_following, true);
     beginResetModel();
     m_setColumn.fill(-1, m_columns.size());
     m_modelColumn.clear();
@@ -57,26 +47,28 @@ void RecordTableModel::reset() {
 
 // The set has already changed when it tells; the views learn of it here, one row at a time.
 void RecordTableModel::onRowInserted(int row) {
-    Following f(m_following);
+    QScopedValueRollback following(m_following, true);
     // While the views are told, they still see the rows as they were: the set's row `row` and
     // everything after it stand one further on than the model's.
-    m_shiftFrom = row;
     m_shift = 1;
-    beginInsertRows({}, row, row);
-    m_shiftFrom = -1;
+    {
+        QScopedValueRollback shifted(m_shiftFrom, row);
+        beginInsertRows({}, row, row);
+    }
     ++m_rows;
     endInsertRows();
 }
 
 void RecordTableModel::onRowRemoved(int row) {
-    Following f(m_following);
+    QScopedValueRollback following(m_following, true);
     if (row < 0 || row >= m_rows)
         return;
     // The removed row is gone from the set already; the rows after it stand one place earlier.
-    m_shiftFrom = row;
     m_shift = -1;
-    beginRemoveRows({}, row, row);
-    m_shiftFrom = -1;
+    {
+        QScopedValueRollback shifted(m_shiftFrom, row);
+        beginRemoveRows({}, row, row);
+    }
     --m_rows;
     if (m_indicatorRow == row)
         m_indicatorRow = -1;
@@ -86,12 +78,12 @@ void RecordTableModel::onRowRemoved(int row) {
 }
 
 void RecordTableModel::onCurrentRowChanged(int row) {
-    Following f(m_following);
+    QScopedValueRollback following(m_following, true);
     refreshIndicator(row);
 }
 
 void RecordTableModel::onStateChanged() {
-    Following f(m_following);
+    QScopedValueRollback following(m_following, true);
     const int row = m_set->currentRow();
     refreshIndicator(row);
     // A cancelled edit puts the row's original values back.
@@ -100,7 +92,7 @@ void RecordTableModel::onStateChanged() {
 }
 
 void RecordTableModel::onValueChanged(int row, int column) {
-    Following f(m_following);
+    QScopedValueRollback following(m_following, true);
     if (row < 0 || row >= m_rows || column < 0 || column >= m_modelColumn.size())
         return;
     const int c = m_modelColumn.at(column);
@@ -133,6 +125,15 @@ int RecordTableModel::setRow(int row) const {
     return row + (m_shift < 0 ? -1 : 1);
 }
 
+QString RecordTableModel::shownText(const QString& text) {
+    if (text.size() <= shownLength)
+        return text;
+    qsizetype cut = shownLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut; // a character is never split
+    return text.left(cut) + QChar(0x2026);
+}
+
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     const int row = index.isValid() ? setRow(index.row()) : -1;
     if (row < 0 || row >= m_set->rowCount())
@@ -141,6 +142,9 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     const Schema::Family fam = m_columns.at(index.column()).family;
     switch (role) {
     case Qt::DisplayRole:
+        if (sc < 0 || fam == Schema::Family::Check)
+            return {};
+        return shownText(m_set->value(row, sc).toString());
     case Qt::EditRole:
         if (sc < 0 || fam == Schema::Family::Check)
             return {};

@@ -15,9 +15,19 @@ class RecordSet;
 //
 // A cell the user changes goes into the set's current row (the edit starts first), so the grid
 // and the form bound to the same set always agree.
+//
+// A cell shows the start of a long text only (DisplayRole): no cell is large enough to show more
+// than shownLength characters, and laying out a text of a megabyte to paint or measure its cell
+// would hold up the window for seconds each time the row is painted. EditRole gives the whole
+// text, and a cell editor edits and writes back the whole text.
 class RecordTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    static constexpr qsizetype shownLength = 4096;
+    // The text a cell shows for `text`: the text itself, or its first shownLength characters and
+    // "…" when it is longer.
+    static QString shownText(const QString& text);
+
     RecordTableModel(RecordSet* set, const QString& table, QObject* parent = nullptr);
 
     RecordSet* recordSet() const { return m_set; }
@@ -26,7 +36,7 @@ public:
 
     // True while the model passes a change of the set on to its views: a view must not move the
     // set's current row in answer to the rows it is told about then.
-    bool isFollowing() const { return m_following > 0; }
+    bool isFollowing() const { return m_following; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -57,7 +67,7 @@ private:
     QVector<int> m_modelColumn; // model column of each set column (-1 for the key)
     int m_rows = 0;             // the row count the views know about
     int m_indicatorRow = -1;    // the row whose indicator was drawn last
-    int m_following = 0;
+    bool m_following = false;
     // The set tells of an inserted or removed row after it made the change; while the views are
     // told of it, model rows from m_shiftFrom on map to set rows m_shift further (see setRow).
     int m_shiftFrom = -1;

@@ -7,15 +7,15 @@
 #include "RecordSet.h"
 #include "RowIndicator.h"
 #include "UserGridModel.h"
+#include "WindowPlacement.h"
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -152,11 +152,7 @@ bool TepassForm::isLastAccount() const {
 
 void TepassForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    WindowPlacement::centreOnScreen(this);
     m_set->open(); // the login opened it already; an open set stays as it is
     selectCurrentRow();
 }
@@ -173,7 +169,7 @@ void TepassForm::gridRowChosen(int row) {
 }
 
 void TepassForm::selectCurrentRow() {
-    m_syncing = true;
+    QScopedValueRollback syncing(m_syncing, true);
     const int row = m_set->isOpen() ? m_set->currentRow() : -1;
     auto* sel = m_grid->selectionModel();
     if (row >= 0 && row < m_model->rowCount()) {
@@ -183,5 +179,4 @@ void TepassForm::selectCurrentRow() {
     } else {
         sel->clear();
     }
-    m_syncing = false;
 }

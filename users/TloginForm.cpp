@@ -5,16 +5,16 @@
 #include "LoginArtwork.h"
 #include "Prompter.h"
 #include "RecordSet.h"
+#include "WindowPlacement.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -42,15 +42,6 @@ QLabel* editionLabel(const QString& text, QWidget* parent) {
     pal.setColor(QPalette::WindowText, QColor(0, 128, 128));
     label->setPalette(pal);
     return label;
-}
-
-void centreOnScreen(QWidget* w) {
-    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = w->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    w->move(frame.topLeft());
 }
 } // namespace
 
@@ -169,7 +160,7 @@ void TloginForm::exitClick() {
 
 void TloginForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    centreOnScreen(this);
+    WindowPlacement::centreOnScreen(this);
     m_login->setFocus();
     m_set->open(); // an open set stays as it is
     fillUserList();
@@ -181,7 +172,7 @@ void TloginForm::paintEvent(QPaintEvent*) {
 }
 
 void TloginForm::fillUserList() {
-    m_filling = true;
+    QScopedValueRollback filling(m_filling, true);
     m_uid->clear();
     const int column = m_set->columnIndex(kUserColumn);
     if (column >= 0) {
@@ -189,7 +180,6 @@ void TloginForm::fillUserList() {
             m_uid->addItem(m_set->value(row, column).toString());
     }
     m_uid->setCurrentIndex(-1);
-    m_filling = false;
 }
 
 void TloginForm::userChosen(int index) {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -24,6 +25,12 @@ void typeIn(RecordGrid* grid, const QString& text) {
         QWidget* target = QApplication::focusWidget();
         QTest::keyClicks(target ? target : grid, QString(ch));
     }
+}
+
+// Long texts compared without printing a megabyte: their lengths, then whether they are equal.
+void expectSameText(const QString& actual, const QString& expected) {
+    EXPECT_EQ(actual.size(), expected.size());
+    EXPECT_TRUE(actual == expected);
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -345,4 +352,84 @@ TEST_F(RecordsTest, GridCheckColumnsShowAndToggleTheStoredValue) {
     EXPECT_EQ(k.set->state(), RecordSet::State::Edit);
     k.records->saveClick();
     EXPECT_EQ(stored("jk1", a, "c2").toInt(), 1);
+}
+
+// A document whose text is one line of a megabyte: its cell shows the start of the text, and a
+// cell editor opened on it has the whole text; left alone it changes nothing, and a key typed
+// into it goes into the whole text, which is saved whole. In a memo cell (words, a line without
+// a blank, characters outside the BMP, which must not be split where the cell's text ends) and
+// in a one-line cell.
+TEST_F(RecordsTest, GridShowsAndKeepsAMegabyteOfText) {
+    constexpr int kSize = 1 << 20;
+    QString words, unbroken, wide;
+    while (words.size() < kSize)
+        words += QStringLiteral("进口 goods 申报 %1 ").arg(words.size());
+    words.truncate(kSize);
+    for (int i = 0; i < kSize; ++i)
+        unbroken += QLatin1Char('A' + i % 26);
+    // One BMP character first, so that pairs stand at odd places.
+    wide = QStringLiteral("a");
+    while (wide.size() < kSize)
+        wide += QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char* name;
+        const char* column;
+        QString text;
+    } cases[] = {
+        {"memo, words", "m6", words},
+        {"memo, no blank", "m6", unbroken},
+        {"memo, pairs", "m6", wide},
+        {"one-line field", "e9", unbroken},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = insertRow("jk1", {{"m1", "short"}, {c.column, c.text}});
+        KindUnderTest k(1);
+        QAbstractItemModel* model = k.grid()->model();
+        int column = -1;
+        for (int i = 0; i < model->columnCount(); ++i)
+            if (model->headerData(i, Qt::Horizontal).toString() == QLatin1String(c.column))
+                column = i;
+        ASSERT_GE(column, 0);
+        const QModelIndex index = model->index(0, column);
+
+        // The cell shows the text's start, never a broken character, and no more than a screen.
+        const QString shown = index.data(Qt::DisplayRole).toString();
+        EXPECT_GT(shown.size(), 1000);
+        EXPECT_LT(shown.size(), 20000);
+        EXPECT_TRUE(QStringView(shown).isValidUtf16());
+        EXPECT_TRUE(c.text.startsWith(shown.chopped(1)));
+        expectSameText(index.data(Qt::EditRole).toString(), c.text);
+        focusGrid(k);
+        k.grid()->setCurrentIndex(index);
+        k.grid()->grab(); // painted with the long row in view
+
+        // Opened and left unchanged: the row stays as it was.
+        k.grid()->edit(index);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, k.grid());
+        k.grid()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), k.grid());
+        k.records->saveClick();
+        expectSameText(index.data(Qt::EditRole).toString(), c.text);
+        expectSameText(stored("jk1", id, c.column).toString(), c.text);
+
+        // A key typed at the start of the text goes before all of it.
+        k.grid()->edit(index);
+        editor = QApplication::focusWidget();
+        ASSERT_NE(editor, k.grid());
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+            memo->moveCursor(QTextCursor::Start);
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->home(false);
+        else
+            FAIL() << "no text editor in the cell";
+        QTest::keyClicks(editor, "x");
+        k.grid()->setFocus();
+        k.records->saveClick();
+        expectSameText(stored("jk1", id, c.column).toString(), QLatin1Char('x') + c.text);
+
+        k.set->close();
+        QSqlQuery(QSqlDatabase::database("cnn")).exec("delete from jk1");
+    }
 }
