@@ -1,4 +1,4 @@
-#include "AmountToChinese.h"
+#include "amounts/AmountToChinese.h"
 
 #include <array>
 #include <cmath>

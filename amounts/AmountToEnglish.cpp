@@ -1,7 +1,7 @@
-#include "AmountToEnglish.h"
+#include "amounts/AmountToEnglish.h"
 
-#include "AppTitle.h"
-#include "Prompter.h"
+#include "common/AppTitle.h"
+#include "common/Prompter.h"
 
 #include <algorithm>
 #include <array>

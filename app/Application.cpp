@@ -1,9 +1,9 @@
-#include "Application.h"
+#include "app/Application.h"
 
-#include "AppError.h"
-#include "AppTitle.h"
-#include "ConflictPrompt.h"
-#include "Prompter.h"
+#include "common/AppError.h"
+#include "common/AppTitle.h"
+#include "common/Prompter.h"
+#include "databound/ConflictPrompt.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(AppTitle::application());

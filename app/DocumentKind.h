@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Catalogue.h"
+#include "kinds/Catalogue.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "PictureDialog.h"
+#include "app/PictureDialog.h"
 
-#include "PictureDecoder.h"
-#include "PictureLoader.h"
+#include "kinds/PictureDecoder.h"
+#include "kinds/PictureLoader.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "WidgetPrompter.h"
+#include "app/WidgetPrompter.h"
 
-#include "Fonts.h"
-#include "PictureDialog.h"
+#include "app/PictureDialog.h"
+#include "common/Fonts.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "Fonts.h"
-#include "InstallDir.h"
-#include "Prompter.h"
-#include "TForm1.h"
-#include "WidgetPrompter.h"
+#include "app/Application.h"
+#include "app/TForm1.h"
+#include "app/WidgetPrompter.h"
+#include "common/Fonts.h"
+#include "common/InstallDir.h"
+#include "common/Prompter.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -3,8 +3,8 @@
 // Helpers the benchmark programs share: a filled store of record tables, the reference read of a
 // query through the SQLite C API, the resident memory of the process and a stopwatch.
 
-#include "Catalogue.h"
-#include "Schema.h"
+#include "data/Schema.h"
+#include "kinds/Catalogue.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -12,17 +12,17 @@
 
 #include "BenchSupport.h"
 
-#include "Database.h"
-#include "DocumentKind.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "Fonts.h"
-#include "InstallDir.h"
-#include "KindForm.h"
-#include "PrintOutput.h"
-#include "RecordGrid.h"
-#include "RecordSet.h"
-#include "TForm1.h"
+#include "app/DocumentKind.h"
+#include "app/TForm1.h"
+#include "common/Fonts.h"
+#include "common/InstallDir.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
+#include "kinds/KindForm.h"
+#include "printing/PrintOutput.h"
+#include "records/RecordGrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,10 +9,10 @@
 
 #include "BenchSupport.h"
 
-#include "Catalogue.h"
-#include "Database.h"
-#include "InstallDir.h"
-#include "RecordSet.h"
+#include "common/InstallDir.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "kinds/Catalogue.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -12,17 +12,17 @@
 
 #include "BenchSupport.h"
 
-#include "Catalogue.h"
-#include "Database.h"
 #include "EmfWriter.h"
-#include "Fonts.h"
-#include "InstallDir.h"
-#include "KindForm.h"
-#include "PictureDecoder.h"
-#include "Prompter.h"
-#include "RecordSet.h"
-#include "TemplatePicture.h"
-#include "TemplateStore.h"
+#include "common/Fonts.h"
+#include "common/InstallDir.h"
+#include "common/Prompter.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "kinds/Catalogue.h"
+#include "kinds/KindForm.h"
+#include "kinds/PictureDecoder.h"
+#include "kinds/TemplatePicture.h"
+#include "kinds/TemplateStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,14 +8,14 @@
 
 #include "BenchSupport.h"
 
-#include "Catalogue.h"
-#include "Database.h"
-#include "DocumentKind.h"
-#include "Fonts.h"
-#include "InstallDir.h"
-#include "RecordGrid.h"
-#include "RecordSet.h"
-#include "TForm1.h"
+#include "app/DocumentKind.h"
+#include "app/TForm1.h"
+#include "common/Fonts.h"
+#include "common/InstallDir.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "kinds/Catalogue.h"
+#include "records/RecordGrid.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

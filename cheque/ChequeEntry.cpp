@@ -1,14 +1,14 @@
-#include "ChequeEntry.h"
+#include "cheque/ChequeEntry.h"
 
-#include "AmountToChinese.h"
-#include "AmountToEnglish.h"
-#include "AppTitle.h"
-#include "DataSource.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "KindForm.h"
-#include "Prompter.h"
-#include "RecordSet.h"
+#include "amounts/AmountToChinese.h"
+#include "amounts/AmountToEnglish.h"
+#include "common/AppTitle.h"
+#include "common/Prompter.h"
+#include "data/RecordSet.h"
+#include "databound/DataSource.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
+#include "kinds/KindForm.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "common/AtomicFile.h"
 
-#include "AppError.h"
+#include "common/AppError.h"
 
 #include <QSaveFile>
 

@@ -1,4 +1,4 @@
-#include "FormOrientation.h"
+#include "common/FormOrientation.h"
 
 namespace {
 const QString portraitText = QStringLiteral("横向");

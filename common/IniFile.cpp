@@ -1,8 +1,8 @@
-#include "IniFile.h"
+#include "common/IniFile.h"
 
-#include "AppError.h"
-#include "AtomicFile.h"
-#include "Gbk.h"
+#include "common/AppError.h"
+#include "common/AtomicFile.h"
+#include "common/Gbk.h"
 
 #include <QFile>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "InstallDir.h"
+#include "common/InstallDir.h"
 
 #include <QCoreApplication>
 #include <QDir>

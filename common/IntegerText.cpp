@@ -1,6 +1,6 @@
-#include "IntegerText.h"
+#include "common/IntegerText.h"
 
-#include "AppError.h"
+#include "common/AppError.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "Prompter.h"
+#include "common/Prompter.h"
 
-#include "AppTitle.h"
+#include "common/AppTitle.h"
 
 namespace {
 SilentPrompter& silent() {

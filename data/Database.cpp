@@ -1,8 +1,8 @@
-#include "Database.h"
+#include "data/Database.h"
 
-#include "AppError.h"
-#include "InstallDir.h"
-#include "Schema.h"
+#include "common/AppError.h"
+#include "common/InstallDir.h"
+#include "data/Schema.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "FieldValue.h"
+#include "data/FieldValue.h"
 
 #include <cmath>
 

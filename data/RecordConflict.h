@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppError.h"
-#include "RecordSet.h"
+#include "common/AppError.h"
+#include "data/RecordSet.h"
 
 #include <QPointer>
 

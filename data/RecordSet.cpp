@@ -1,11 +1,11 @@
-#include "RecordSet.h"
+#include "data/RecordSet.h"
 
-#include "AppError.h"
-#include "FieldValue.h"
-#include "RecordConflict.h"
-#include "RowStore.h"
-#include "RowWriter.h"
-#include "SnapshotReader.h"
+#include "common/AppError.h"
+#include "data/FieldValue.h"
+#include "data/RecordConflict.h"
+#include "data/RowStore.h"
+#include "data/RowWriter.h"
+#include "data/SnapshotReader.h"
 
 #include <QHash>
 #include <QMap>

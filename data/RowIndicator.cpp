@@ -1,6 +1,6 @@
-#include "RowIndicator.h"
+#include "data/RowIndicator.h"
 
-#include "RecordSet.h"
+#include "data/RecordSet.h"
 
 QString RowIndicator::text(const RecordSet& set, int row) {
     if (!set.isOpen() || row < 0 || row != set.currentRow())

@@ -1,6 +1,6 @@
-#include "RowStore.h"
+#include "data/RowStore.h"
 
-#include "FieldValue.h"
+#include "data/FieldValue.h"
 
 #include <QByteArray>
 #include <QString>

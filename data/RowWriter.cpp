@@ -1,6 +1,6 @@
-#include "RowWriter.h"
+#include "data/RowWriter.h"
 
-#include "AppError.h"
+#include "common/AppError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "Schema.h"
+#include "data/Schema.h"
 
-#include "FormOrientation.h"
+#include "common/FormOrientation.h"
 
 namespace Schema {
 

@@ -1,6 +1,6 @@
-#include "SnapshotReader.h"
+#include "data/SnapshotReader.h"
 
-#include "AppError.h"
+#include "common/AppError.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

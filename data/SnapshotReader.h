@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldValue.h"
-#include "RowStore.h"
+#include "data/FieldValue.h"
+#include "data/RowStore.h"
 
 #include <QMap>
 #include <QString>

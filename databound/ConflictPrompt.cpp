@@ -1,10 +1,10 @@
-#include "ConflictPrompt.h"
+#include "databound/ConflictPrompt.h"
 
-#include "AppError.h"
-#include "AppTitle.h"
-#include "Prompter.h"
-#include "RecordConflict.h"
-#include "RecordSet.h"
+#include "common/AppError.h"
+#include "common/AppTitle.h"
+#include "common/Prompter.h"
+#include "data/RecordConflict.h"
+#include "data/RecordSet.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

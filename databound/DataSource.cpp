@@ -1,7 +1,7 @@
-#include "DataSource.h"
+#include "databound/DataSource.h"
 
-#include "BoundField.h"
-#include "RecordSet.h"
+#include "data/RecordSet.h"
+#include "databound/BoundField.h"
 
 #include <QWidget>
 

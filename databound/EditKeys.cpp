@@ -1,4 +1,4 @@
-#include "EditKeys.h"
+#include "databound/EditKeys.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

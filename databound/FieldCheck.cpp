@@ -1,6 +1,6 @@
-#include "FieldCheck.h"
+#include "databound/FieldCheck.h"
 
-#include "FieldValue.h"
+#include "data/FieldValue.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "FieldEdit.h"
+#include "databound/FieldEdit.h"
 
-#include "EditKeys.h"
+#include "databound/EditKeys.h"
 
 #include <QDropEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "FieldMemo.h"
+#include "databound/FieldMemo.h"
 
-#include "EditKeys.h"
+#include "databound/EditKeys.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

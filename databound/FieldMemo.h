@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BoundField.h"
+#include "databound/BoundField.h"
 
 #include <QPlainTextEdit>
 

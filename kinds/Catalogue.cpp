@@ -1,4 +1,4 @@
-#include "Catalogue.h"
+#include "kinds/Catalogue.h"
 
 #include <QHash>
 #include <initializer_list>

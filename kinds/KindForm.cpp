@@ -1,13 +1,13 @@
-#include "KindForm.h"
+#include "kinds/KindForm.h"
 
-#include "DataSource.h"
+#include "databound/DataSource.h"
 
-#include "FieldCheck.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "Fonts.h"
-#include "TemplatePicture.h"
-#include "ToolPanel.h"
+#include "common/Fonts.h"
+#include "databound/FieldCheck.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
+#include "kinds/TemplatePicture.h"
+#include "kinds/ToolPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -259,22 +259,30 @@ void KindForm::buildCanvas() {
     const QFont editFont = Fonts::formFont(fieldFontPx);
     for (const FieldDef& f : m_def.fields) {
         QWidget* w = nullptr;
+        BoundField* bound = nullptr;
         switch (f.kind) {
-        case ControlKind::Edit:
-            w = new FieldEdit(m_canvas);
-            w->setFont(editFont);
+        case ControlKind::Edit: {
+            auto* edit = new FieldEdit(m_canvas);
+            edit->setFont(editFont);
+            w = edit;
+            bound = edit;
             break;
+        }
         case ControlKind::Memo: {
             auto* memo = new FieldMemo(m_canvas);
             memo->setReadOnly(f.readOnly);
             memo->setFont(windowFont);
             w = memo;
+            bound = memo;
             break;
         }
-        case ControlKind::Check:
-            w = new FieldCheck(m_canvas);
-            w->setFont(windowFont);
+        case ControlKind::Check: {
+            auto* check = new FieldCheck(m_canvas);
+            check->setFont(windowFont);
+            w = check;
+            bound = check;
             break;
+        }
         case ControlKind::Marker: {
             auto* marker = new QLineEdit(QStringLiteral("/"), m_canvas);
             marker->setReadOnly(true);
@@ -291,6 +299,8 @@ void KindForm::buildCanvas() {
         if (!m_tabOrder.isEmpty())
             QWidget::setTabOrder(m_tabOrder.last(), w);
         m_fields.insert(f.name, w);
+        if (bound)
+            m_bound.append({f.name, bound});
         m_tabOrder.append(w);
     }
 
@@ -346,19 +356,7 @@ void KindForm::buildChequeExtras() {
 }
 
 void KindForm::bindFields(DataSource& source) const {
-    for (const FieldDef& f : m_def.fields) {
-        switch (f.kind) {
-        case ControlKind::Edit:
-            source.bind(edit(f.name), f.name);
-            break;
-        case ControlKind::Memo:
-            source.bind(memo(f.name), f.name);
-            break;
-        case ControlKind::Check:
-            source.bind(check(f.name), f.name);
-            break;
-        case ControlKind::Marker:
-            break; // the crossing marker shows "/" and belongs to no column
-        }
-    }
+    // The crossing marker shows "/" and belongs to no column.
+    for (const auto& [column, field] : m_bound)
+        source.bind(field, column);
 }

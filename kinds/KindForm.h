@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "TemplateSettings.h"
+#include "kinds/Catalogue.h"
+#include "kinds/TemplateSettings.h"
 
 #include <QHash>
 #include <QPageLayout>
@@ -19,6 +19,7 @@ class FieldEdit;
 class FieldMemo;
 class FieldCheck;
 class TemplatePicture;
+class BoundField;
 class DataSource;
 
 // The form tab of one document kind: its tool panel along the top and below it the form canvas
@@ -107,6 +108,8 @@ private:
     QScrollArea* m_scroll = nullptr;
     TemplatePicture* m_picture = nullptr;
     QHash<QString, QWidget*> m_fields;
+    // The field controls bound to a column, by column, in tab order.
+    QVector<QPair<QString, BoundField*>> m_bound;
     QVector<QWidget*> m_tabOrder;
     QHash<QString, QLineEdit*> m_hidden;
     QLineEdit *m_hx = nullptr, *m_zx = nullptr, *m_djtp = nullptr, *m_kname = nullptr;

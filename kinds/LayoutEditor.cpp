@@ -1,8 +1,8 @@
-#include "LayoutEditor.h"
+#include "kinds/LayoutEditor.h"
 
-#include "Fonts.h"
-#include "KindForm.h"
-#include "Prompter.h"
+#include "common/Fonts.h"
+#include "common/Prompter.h"
+#include "kinds/KindForm.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

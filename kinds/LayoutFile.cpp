@@ -1,9 +1,9 @@
-#include "LayoutFile.h"
+#include "kinds/LayoutFile.h"
 
-#include "Fonts.h"
-#include "IniFile.h"
-#include "InstallDir.h"
-#include "KindForm.h"
+#include "common/Fonts.h"
+#include "common/IniFile.h"
+#include "common/InstallDir.h"
+#include "kinds/KindForm.h"
 
 #include <QDir>
 #include <QFile>

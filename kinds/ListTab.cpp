@@ -1,6 +1,6 @@
-#include "ListTab.h"
+#include "kinds/ListTab.h"
 
-#include "Fonts.h"
+#include "common/Fonts.h"
 
 #include <QFrame>
 #include <QLabel>

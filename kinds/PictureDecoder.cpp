@@ -1,7 +1,7 @@
-#include "PictureDecoder.h"
+#include "kinds/PictureDecoder.h"
 
-#include "AppError.h"
-#include "PictureLoader.h"
+#include "common/AppError.h"
+#include "kinds/PictureLoader.h"
 
 #include <QCoreApplication>
 #include <QProcess>

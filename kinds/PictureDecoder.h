@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureProtocol.h"
+#include "kinds/PictureProtocol.h"
 
 #include <QImage>
 #include <QObject>

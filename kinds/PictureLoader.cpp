@@ -1,6 +1,6 @@
-#include "PictureLoader.h"
+#include "kinds/PictureLoader.h"
 
-#include "AppError.h"
+#include "common/AppError.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "TemplatePicture.h"
+#include "kinds/TemplatePicture.h"
 
 #include <QPainter>
 

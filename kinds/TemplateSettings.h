@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormOrientation.h"
+#include "common/FormOrientation.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
-#include "TemplateStore.h"
+#include "kinds/TemplateStore.h"
 
-#include "AppError.h"
-#include "IntegerText.h"
-#include "KindForm.h"
-#include "LayoutFile.h"
-#include "PictureDecoder.h"
-#include "Prompter.h"
-#include "RecordSet.h"
-#include "TemplatePicture.h"
+#include "common/AppError.h"
+#include "common/IntegerText.h"
+#include "common/Prompter.h"
+#include "data/RecordSet.h"
+#include "kinds/KindForm.h"
+#include "kinds/LayoutFile.h"
+#include "kinds/PictureDecoder.h"
+#include "kinds/TemplatePicture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ToolPanel.h"
+#include "kinds/ToolPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>

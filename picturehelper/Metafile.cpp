@@ -1,6 +1,6 @@
-#include "Metafile.h"
+#include "picturehelper/Metafile.h"
 
-#include "AppError.h"
+#include "common/AppError.h"
 
 #include <QtEndian>
 

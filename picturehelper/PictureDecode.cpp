@@ -1,7 +1,7 @@
-#include "PictureDecode.h"
+#include "picturehelper/PictureDecode.h"
 
-#include "Metafile.h"
-#include "PictureLoader.h"
+#include "kinds/PictureLoader.h"
+#include "picturehelper/Metafile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppError.h"
-#include "PictureProtocol.h"
+#include "common/AppError.h"
+#include "kinds/PictureProtocol.h"
 
 #include <QImage>
 #include <QSize>

@@ -3,9 +3,9 @@
 // errors, a global font-library teardown, endless work), can only ever cost this short-lived
 // process: the program gives it a time and a memory limit and reads the picture it writes.
 
-#include "Fonts.h"
-#include "PictureDecode.h"
-#include "PictureProtocol.h"
+#include "common/Fonts.h"
+#include "kinds/PictureProtocol.h"
+#include "picturehelper/PictureDecode.h"
 
 #include <QGuiApplication>
 #include <QImageReader>

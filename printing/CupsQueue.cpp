@@ -1,6 +1,6 @@
-#include "CupsQueue.h"
+#include "printing/CupsQueue.h"
 
-#include "AppError.h"
+#include "common/AppError.h"
 
 #include <cups/cups.h>
 

@@ -1,6 +1,6 @@
-#include "MemoLines.h"
+#include "printing/MemoLines.h"
 
-#include "FieldMemo.h"
+#include "databound/FieldMemo.h"
 
 #include <QPlainTextEdit>
 #include <QRegularExpression>

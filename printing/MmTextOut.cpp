@@ -1,7 +1,7 @@
-#include "MmTextOut.h"
+#include "printing/MmTextOut.h"
 
-#include "OffsetFile.h"
-#include "PrintTarget.h"
+#include "printing/OffsetFile.h"
+#include "printing/PrintTarget.h"
 
 #include <cmath>
 

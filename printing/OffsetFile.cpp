@@ -1,11 +1,11 @@
-#include "OffsetFile.h"
+#include "printing/OffsetFile.h"
 
-#include "AppError.h"
-#include "AtomicFile.h"
-#include "Gbk.h"
-#include "InstallDir.h"
-#include "IntegerText.h"
-#include "KindForm.h"
+#include "common/AppError.h"
+#include "common/AtomicFile.h"
+#include "common/Gbk.h"
+#include "common/InstallDir.h"
+#include "common/IntegerText.h"
+#include "kinds/KindForm.h"
 
 #include <QFile>
 

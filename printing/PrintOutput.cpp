@@ -1,6 +1,6 @@
-#include "PrintOutput.h"
+#include "printing/PrintOutput.h"
 
-#include "PrinterTarget.h"
+#include "printing/PrinterTarget.h"
 
 std::unique_ptr<PrintTarget> PrintOutput::open() const {
     if (m_factory)

@@ -1,15 +1,15 @@
-#include "PrintRun.h"
+#include "printing/PrintRun.h"
 
-#include "FieldMemo.h"
-#include "Fonts.h"
-#include "KindForm.h"
-#include "LayoutFile.h"
-#include "MemoLines.h"
-#include "MmTextOut.h"
-#include "OffsetFile.h"
-#include "PrintOutput.h"
-#include "PrintTarget.h"
-#include "TemplateStore.h"
+#include "common/Fonts.h"
+#include "databound/FieldMemo.h"
+#include "kinds/KindForm.h"
+#include "kinds/LayoutFile.h"
+#include "kinds/TemplateStore.h"
+#include "printing/MemoLines.h"
+#include "printing/MmTextOut.h"
+#include "printing/OffsetFile.h"
+#include "printing/PrintOutput.h"
+#include "printing/PrintTarget.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "PrinterTarget.h"
+#include "printing/PrinterTarget.h"
 
-#include "AppError.h"
-#include "CupsQueue.h"
+#include "common/AppError.h"
+#include "printing/CupsQueue.h"
 
 #include <QFontMetrics>
 #include <QPainter>

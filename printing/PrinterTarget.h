@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintTarget.h"
+#include "printing/PrintTarget.h"
 
 #include <QFont>
 #include <QMargins>

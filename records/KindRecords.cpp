@@ -1,10 +1,10 @@
-#include "KindRecords.h"
+#include "records/KindRecords.h"
 
-#include "KindForm.h"
-#include "ListTab.h"
-#include "Prompter.h"
-#include "RecordGrid.h"
-#include "RecordSet.h"
+#include "common/Prompter.h"
+#include "data/RecordSet.h"
+#include "kinds/KindForm.h"
+#include "kinds/ListTab.h"
+#include "records/RecordGrid.h"
 
 #include <QLayout>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "RecordGrid.h"
+#include "records/RecordGrid.h"
 
-#include "Prompter.h"
-#include "RecordGridDelegate.h"
-#include "RecordSet.h"
-#include "RecordTableModel.h"
-#include "RowIndicator.h"
+#include "common/Prompter.h"
+#include "data/RecordSet.h"
+#include "data/RowIndicator.h"
+#include "records/RecordGridDelegate.h"
+#include "records/RecordTableModel.h"
 
 #include <QApplication>
 #include <QHeaderView>

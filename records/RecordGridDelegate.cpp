@@ -1,7 +1,7 @@
-#include "RecordGridDelegate.h"
+#include "records/RecordGridDelegate.h"
 
-#include "FieldMemo.h"
-#include "RecordTableModel.h"
+#include "databound/FieldMemo.h"
+#include "records/RecordTableModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "RecordTableModel.h"
+#include "records/RecordTableModel.h"
 
-#include "FieldValue.h"
-#include "RecordSet.h"
-#include "RowIndicator.h"
+#include "data/FieldValue.h"
+#include "data/RecordSet.h"
+#include "data/RowIndicator.h"
 
 #include <QScopedValueRollback>
 

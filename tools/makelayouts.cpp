@@ -4,10 +4,10 @@
 //
 // Usage: makelayouts <folder of the executable>
 
-#include "AppError.h"
-#include "Catalogue.h"
-#include "InstallDir.h"
-#include "LayoutFile.h"
+#include "common/AppError.h"
+#include "common/InstallDir.h"
+#include "kinds/Catalogue.h"
+#include "kinds/LayoutFile.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
-#include "LoginArtwork.h"
-#include "Fonts.h"
+#include "users/LoginArtwork.h"
+#include "common/Fonts.h"
 
 #include <QFont>
 #include <QLinearGradient>

@@ -1,13 +1,13 @@
-#include "TepassForm.h"
+#include "users/TepassForm.h"
 
-#include "DataSource.h"
-#include "FieldEdit.h"
-#include "Fonts.h"
-#include "Prompter.h"
-#include "RecordSet.h"
-#include "RowIndicator.h"
-#include "UserGridModel.h"
-#include "WindowPlacement.h"
+#include "common/Fonts.h"
+#include "common/Prompter.h"
+#include "data/RecordSet.h"
+#include "data/RowIndicator.h"
+#include "databound/DataSource.h"
+#include "databound/FieldEdit.h"
+#include "users/UserGridModel.h"
+#include "users/WindowPlacement.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,11 +1,11 @@
-#include "TloginForm.h"
+#include "users/TloginForm.h"
 
-#include "AppTitle.h"
-#include "Fonts.h"
-#include "LoginArtwork.h"
-#include "Prompter.h"
-#include "RecordSet.h"
-#include "WindowPlacement.h"
+#include "common/AppTitle.h"
+#include "common/Fonts.h"
+#include "common/Prompter.h"
+#include "data/RecordSet.h"
+#include "users/LoginArtwork.h"
+#include "users/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "UserGridModel.h"
+#include "users/UserGridModel.h"
 
-#include "RecordSet.h"
-#include "RowIndicator.h"
+#include "data/RecordSet.h"
+#include "data/RowIndicator.h"
 
 UserGridModel::UserGridModel(RecordSet* set, QObject* parent)
     : QAbstractTableModel(parent), m_set(set), m_columns{QStringLiteral("用户"), QStringLiteral("职务")} {

@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "users/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

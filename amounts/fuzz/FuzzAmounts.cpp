@@ -1,10 +1,10 @@
 // Feeds arbitrary doubles and long doubles to both routines: raw bit patterns (NaN, infinities,
 // denormals and the x87 encodings no arithmetic produces), values a few steps around every
 // group boundary, and decimal amounts. Every result must be empty or read back to the amount.
-#include "AmountToChinese.h"
-#include "AmountToEnglish.h"
-#include "Prompter.h"
-#include "WordsValue.h"
+#include "amounts/AmountToChinese.h"
+#include "amounts/AmountToEnglish.h"
+#include "amounts/fuzz/WordsValue.h"
+#include "common/Prompter.h"
 
 #include <QStringList>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "WordsValue.h"
+#include "amounts/fuzz/WordsValue.h"
 
 #include <QHash>
 #include <QRegularExpression>

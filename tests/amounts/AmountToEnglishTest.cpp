@@ -1,7 +1,7 @@
-#include "AmountToEnglish.h"
+#include "amounts/AmountToEnglish.h"
 
-#include "AppTitle.h"
 #include "ScriptedPrompter.h"
+#include "common/AppTitle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "MainWindowFixture.h"
 
-#include "ChequeEntry.h"
-#include "DocumentKind.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "KindForm.h"
-#include "RecordSet.h"
-#include "TForm1.h"
+#include "app/DocumentKind.h"
+#include "app/TForm1.h"
+#include "cheque/ChequeEntry.h"
+#include "data/RecordSet.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
+#include "kinds/KindForm.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
-#include "AppTitle.h"
-#include "KindForm.h"
-#include "TForm1.h"
+#include "app/TForm1.h"
+#include "common/AppTitle.h"
+#include "kinds/KindForm.h"
 
 #include <QDir>
 #include <QLineEdit>

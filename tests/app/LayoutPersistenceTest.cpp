@@ -1,10 +1,10 @@
 #include "MainWindowFixture.h"
 
 #include "../kinds/EditorHarness.h"
-#include "Database.h"
-#include "KindForm.h"
-#include "PrintOutput.h"
-#include "TForm1.h"
+#include "app/TForm1.h"
+#include "data/Database.h"
+#include "kinds/KindForm.h"
+#include "printing/PrintOutput.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
-#include "Database.h"
-#include "DocumentKind.h"
-#include "TForm1.h"
+#include "app/DocumentKind.h"
+#include "app/TForm1.h"
+#include "data/Database.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "PictureDialog.h"
+#include "app/PictureDialog.h"
 #include "EmfWriter.h"
 #include "TempInstall.h"
 

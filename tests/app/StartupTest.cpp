@@ -1,14 +1,14 @@
 #include "MainWindowFixture.h"
 
-#include "AppError.h"
-#include "AppTitle.h"
-#include "Database.h"
-#include "DocumentKind.h"
-#include "FieldEdit.h"
-#include "KindForm.h"
-#include "RecordSet.h"
-#include "TForm1.h"
-#include "TepassForm.h"
+#include "app/DocumentKind.h"
+#include "app/TForm1.h"
+#include "common/AppError.h"
+#include "common/AppTitle.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "databound/FieldEdit.h"
+#include "kinds/KindForm.h"
+#include "users/TepassForm.h"
 
 #include <QClipboard>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
-#include "IniFile.h"
-#include "AppError.h"
-#include "Gbk.h"
+#include "common/IniFile.h"
 #include "TempInstall.h"
+#include "common/AppError.h"
+#include "common/Gbk.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
 #include "TempInstall.h"
+#include "data/Database.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

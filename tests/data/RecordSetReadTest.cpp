@@ -1,5 +1,5 @@
 #include "DataTestSupport.h"
-#include "RecordSet.h"
+#include "data/RecordSet.h"
 
 #include <QByteArray>
 #include <QMetaType>

@@ -1,6 +1,6 @@
-#include "RecordSet.h"
-#include "AppError.h"
+#include "data/RecordSet.h"
 #include "DataTestSupport.h"
+#include "common/AppError.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
-#include "AppError.h"
 #include "DataTestSupport.h"
-#include "RecordConflict.h"
-#include "RecordSet.h"
-#include "Schema.h"
+#include "common/AppError.h"
+#include "data/RecordConflict.h"
+#include "data/RecordSet.h"
+#include "data/Schema.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "BoundField.h"
+#include "databound/BoundField.h"
 #include "../data/DataTestSupport.h"
-#include "DataSource.h"
-#include "RecordSet.h"
+#include "data/RecordSet.h"
+#include "databound/DataSource.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

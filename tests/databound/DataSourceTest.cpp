@@ -1,10 +1,10 @@
-#include "DataSource.h"
+#include "databound/DataSource.h"
 #include "../data/DataTestSupport.h"
-#include "AppError.h"
-#include "FieldCheck.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "RecordSet.h"
+#include "common/AppError.h"
+#include "data/RecordSet.h"
+#include "databound/FieldCheck.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
 
 #include <QApplication>
 #include <QClipboard>

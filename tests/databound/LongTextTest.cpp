@@ -3,10 +3,10 @@
 // pasted, and whatever is typed afterwards.
 
 #include "../data/DataTestSupport.h"
-#include "DataSource.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "RecordSet.h"
+#include "data/RecordSet.h"
+#include "databound/DataSource.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
-#include "Catalogue.h"
-#include "FieldCheck.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "KindForm.h"
-#include "ListTab.h"
-#include "Schema.h"
-#include "TemplatePicture.h"
+#include "data/Schema.h"
+#include "databound/FieldCheck.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
+#include "kinds/Catalogue.h"
+#include "kinds/KindForm.h"
+#include "kinds/ListTab.h"
+#include "kinds/TemplatePicture.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

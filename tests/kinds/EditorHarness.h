@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "KindForm.h"
-#include "LayoutEditor.h"
+#include "kinds/Catalogue.h"
+#include "kinds/KindForm.h"
+#include "kinds/LayoutEditor.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "EditorHarness.h"
-#include "Fonts.h"
-#include "IniFile.h"
-#include "LayoutFile.h"
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
+#include "common/Fonts.h"
+#include "common/IniFile.h"
+#include "kinds/LayoutFile.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "EditorHarness.h"
 #include "ScriptedPrompter.h"
-#include "TemplatePicture.h"
+#include "kinds/TemplatePicture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,17 +1,17 @@
 // Pictures are untrusted input: whatever a file does to the decoder, the program stays alive and
 // answering, the form keeps the picture it showed, and the clerk is told why.
 
-#include "AppError.h"
-#include "Catalogue.h"
-#include "Database.h"
 #include "EmfWriter.h"
-#include "KindForm.h"
-#include "PictureDecoder.h"
-#include "RecordSet.h"
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
-#include "TemplatePicture.h"
-#include "TemplateStore.h"
+#include "common/AppError.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "kinds/Catalogue.h"
+#include "kinds/KindForm.h"
+#include "kinds/PictureDecoder.h"
+#include "kinds/TemplatePicture.h"
+#include "kinds/TemplateStore.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "LayoutFile.h"
-#include "AppError.h"
-#include "Catalogue.h"
-#include "Fonts.h"
-#include "Gbk.h"
-#include "IniFile.h"
-#include "KindForm.h"
+#include "kinds/LayoutFile.h"
 #include "TempInstall.h"
+#include "common/AppError.h"
+#include "common/Fonts.h"
+#include "common/Gbk.h"
+#include "common/IniFile.h"
+#include "kinds/Catalogue.h"
+#include "kinds/KindForm.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "PictureDecoder.h"
+#include "kinds/PictureDecoder.h"
 #include "PictureWait.h"
 #include "TempInstall.h"
 

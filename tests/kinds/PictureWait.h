@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureDecoder.h"
+#include "kinds/PictureDecoder.h"
 
 #include <QImage>
 #include <QString>

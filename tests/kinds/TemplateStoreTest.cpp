@@ -1,14 +1,14 @@
-#include "TemplateStore.h"
-#include "AppError.h"
-#include "AppTitle.h"
-#include "Catalogue.h"
-#include "Database.h"
-#include "KindForm.h"
-#include "LayoutFile.h"
-#include "RecordSet.h"
+#include "kinds/TemplateStore.h"
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
-#include "TemplatePicture.h"
+#include "common/AppError.h"
+#include "common/AppTitle.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "kinds/Catalogue.h"
+#include "kinds/KindForm.h"
+#include "kinds/LayoutFile.h"
+#include "kinds/TemplatePicture.h"
 
 #include <QLineEdit>
 #include <QPushButton>

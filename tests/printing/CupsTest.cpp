@@ -3,10 +3,10 @@
 // scheduler already running on the machine is neither used nor disturbed) with a cups-pdf queue
 // as its default, and the same program with no queue at all.
 
-#include "FieldEdit.h"
 #include "PrintFixture.h"
-#include "PrintRun.h"
-#include "PrinterTarget.h"
+#include "databound/FieldEdit.h"
+#include "printing/PrintRun.h"
+#include "printing/PrinterTarget.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>

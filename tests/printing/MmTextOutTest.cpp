@@ -1,8 +1,8 @@
-#include "MmTextOut.h"
-#include "AppError.h"
-#include "OffsetFile.h"
+#include "printing/MmTextOut.h"
 #include "RecordingTarget.h"
 #include "TempInstall.h"
+#include "common/AppError.h"
+#include "printing/OffsetFile.h"
 
 #include <QDeadlineTimer>
 #include <QPoint>

@@ -1,5 +1,5 @@
-#include "OffsetFile.h"
 #include "PrintFixture.h"
+#include "printing/OffsetFile.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -13,8 +13,7 @@ TEST_F(OffsetFileWriterTest, EveryChangeWritesTheWholeFile) {
     KindForm& f = form(3);
     QList<QByteArray> written;
     // Runs after the writer (connected later), so it sees each write.
-    QObject::connect(f.hxEdit(), &QLineEdit::textChanged,
-                     [&] { written << install.read("config3.txt"); });
+    QObject::connect(f.hxEdit(), &QLineEdit::textChanged, [&] { written << install.read("config3.txt"); });
     f.zxEdit()->setText("12");
     EXPECT_EQ(install.read("config3.txt"), QByteArray("X=0\r\nY=12\r\n"));
 

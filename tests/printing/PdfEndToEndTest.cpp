@@ -1,13 +1,13 @@
 // The print run through the real printer path, writing a PDF: every field's text is read back
 // from the file with `pdftotext -bbox` and must stand where the millimetre placement puts it.
 
-#include "FieldCheck.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "Fonts.h"
-#include "MemoLines.h"
 #include "PrintFixture.h"
-#include "PrintRun.h"
+#include "common/Fonts.h"
+#include "databound/FieldCheck.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
+#include "printing/MemoLines.h"
+#include "printing/PrintRun.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

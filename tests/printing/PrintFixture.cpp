@@ -1,11 +1,11 @@
 #include "PrintFixture.h"
 
-#include "AppError.h"
-#include "Database.h"
-#include "FieldCheck.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "OffsetFile.h"
+#include "common/AppError.h"
+#include "data/Database.h"
+#include "databound/FieldCheck.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
+#include "printing/OffsetFile.h"
 
 #include <QApplication>
 #include <QLineEdit>

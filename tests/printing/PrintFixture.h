@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "KindForm.h"
-#include "PrintOutput.h"
-#include "RecordSet.h"
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
-#include "TemplateStore.h"
+#include "data/RecordSet.h"
+#include "kinds/Catalogue.h"
+#include "kinds/KindForm.h"
+#include "kinds/TemplateStore.h"
+#include "printing/PrintOutput.h"
 
 #include <QVariantList>
 #include <functional>

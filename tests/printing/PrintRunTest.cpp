@@ -1,14 +1,14 @@
-#include "PrintRun.h"
-#include "DataSource.h"
-#include "FieldCheck.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "Fonts.h"
-#include "LayoutFile.h"
-#include "MemoLines.h"
-#include "MmTextOut.h"
+#include "printing/PrintRun.h"
 #include "PrintFixture.h"
 #include "RecordingTarget.h"
+#include "common/Fonts.h"
+#include "databound/DataSource.h"
+#include "databound/FieldCheck.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
+#include "kinds/LayoutFile.h"
+#include "printing/MemoLines.h"
+#include "printing/MmTextOut.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>

@@ -1,15 +1,15 @@
 #include "RecordsFixture.h"
 
-#include "DataSource.h"
-#include "Database.h"
-#include "FieldCheck.h"
-#include "FieldEdit.h"
-#include "FieldMemo.h"
-#include "KindForm.h"
-#include "KindRecords.h"
-#include "ListTab.h"
-#include "RecordGrid.h"
-#include "RecordSet.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "databound/DataSource.h"
+#include "databound/FieldCheck.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
+#include "kinds/KindForm.h"
+#include "kinds/ListTab.h"
+#include "records/KindRecords.h"
+#include "records/RecordGrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Catalogue.h"
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
+#include "kinds/Catalogue.h"
 
 #include <QVariantMap>
 #include <QWidget>

@@ -1,11 +1,11 @@
 #include "RecordsFixture.h"
 
-#include "AppError.h"
-#include "FieldMemo.h"
-#include "KindForm.h"
-#include "KindRecords.h"
-#include "RecordGrid.h"
-#include "RecordSet.h"
+#include "common/AppError.h"
+#include "data/RecordSet.h"
+#include "databound/FieldMemo.h"
+#include "kinds/KindForm.h"
+#include "records/KindRecords.h"
+#include "records/RecordGrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>

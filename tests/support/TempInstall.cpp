@@ -1,6 +1,6 @@
 #include "TempInstall.h"
 
-#include "InstallDir.h"
+#include "common/InstallDir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "UsersFixture.h"
 
-#include "AppError.h"
-#include "ConflictPrompt.h"
-#include "FieldEdit.h"
-#include "RecordSet.h"
-#include "Schema.h"
-#include "TepassForm.h"
+#include "common/AppError.h"
+#include "data/RecordSet.h"
+#include "data/Schema.h"
+#include "databound/ConflictPrompt.h"
+#include "databound/FieldEdit.h"
+#include "users/TepassForm.h"
 
 #include <QAbstractItemModel>
 #include <QClipboard>

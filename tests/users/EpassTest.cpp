@@ -1,10 +1,10 @@
 #include "UsersFixture.h"
 
-#include "AppError.h"
-#include "Database.h"
-#include "FieldEdit.h"
-#include "RecordSet.h"
-#include "TepassForm.h"
+#include "common/AppError.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "databound/FieldEdit.h"
+#include "users/TepassForm.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "UsersFixture.h"
 
-#include "RecordSet.h"
-#include "Schema.h"
-#include "TloginForm.h"
+#include "data/RecordSet.h"
+#include "data/Schema.h"
+#include "users/TloginForm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "UsersFixture.h"
 
-#include "Database.h"
-#include "RecordSet.h"
-#include "Schema.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "data/Schema.h"
 
 #include <QApplication>
 #include <QKeyEvent>
