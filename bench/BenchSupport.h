@@ -3,15 +3,19 @@
 // Helpers the benchmark programs share: a filled store of record tables, the reference read of a
 // query through the SQLite C API, the resident memory of the process and a stopwatch.
 
+#include "common/Fonts.h"
+#include "common/InstallDir.h"
 #include "data/Schema.h"
 #include "kinds/Catalogue.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +25,35 @@
 #include <vector>
 
 namespace bench {
+
+// The application of a benchmark with windows: on the offscreen platform unless another one is
+// asked for, with the forms' fonts.
+class GuiApp : public QApplication {
+public:
+    GuiApp(int& argc, char** argv) : QApplication(offscreen(argc), argv) { Fonts::installSubstitutions(); }
+
+private:
+    static int& offscreen(int& argc) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+};
+
+// A temporary installation folder, where the program keeps its files for the run.
+class TempInstallation {
+public:
+    TempInstallation() {
+        if (m_dir.isValid())
+            InstallDir::set(m_dir.path());
+    }
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 // Words the generated texts are made of: Chinese words of trade papers and short ASCII pieces.
 // "进口" and "货物" are among them, so that a search for 进, 进口 matches most documents, 进口货

@@ -201,10 +201,7 @@ bool measure(const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::installSubstitutions();
+    bench::GuiApp app(argc, argv);
     const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : (1 << 20);
 
     bool ok = true;
@@ -215,10 +212,9 @@ int main(int argc, char** argv) {
     for (const auto& t : texts) {
         std::printf("one line of %d characters, %s:\n", int(t.text.size()), t.name);
         // A new installation, and so a new store, for each text.
-        QTemporaryDir dir;
+        bench::TempInstallation dir;
         if (!dir.isValid())
             return 2;
-        InstallDir::set(dir.path());
         ok = measure(t.text) && ok;
         Database::close();
     }

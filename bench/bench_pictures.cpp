@@ -88,14 +88,10 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::installSubstitutions();
-    QTemporaryDir dir;
+    bench::GuiApp app(argc, argv);
+    bench::TempInstallation dir;
     if (!dir.isValid())
         return 2;
-    InstallDir::set(dir.path());
     RecordingPrompter prompter;
     Prompter::setCurrent(&prompter);
     Database::open();

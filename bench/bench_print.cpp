@@ -71,15 +71,11 @@ void emptyPage(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::installSubstitutions();
+    bench::GuiApp app(argc, argv);
 
-    QTemporaryDir dir;
+    bench::TempInstallation dir;
     if (!dir.isValid())
         return 2;
-    InstallDir::set(dir.path());
     Database::open();
     RecordSet q7(QStringLiteral("q7"));
     q7.setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));

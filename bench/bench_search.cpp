@@ -56,15 +56,11 @@ void settle() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::installSubstitutions();
+    bench::GuiApp app(argc, argv);
 
-    QTemporaryDir dir;
+    bench::TempInstallation dir;
     if (!dir.isValid())
         return 2;
-    InstallDir::set(dir.path());
     Database::open();
     Database::close();
     const QString path = dir.filePath(Database::fileName());

@@ -51,6 +51,17 @@ bool sizeFits(int points) {
     return points > 0 && points * 96.0 / 72.0 <= double(std::numeric_limits<int>::max());
 }
 
+// Every section of the kind's layout file in its order, with the control it stands for.
+template <typename F> void forEachSection(KindForm& form, F&& f) {
+    const Catalogue::KindDef& def = form.def();
+    for (const QString& section : def.layoutOrder) {
+        QWidget* w = form.field(section);
+        const Catalogue::FieldDef* fd = Catalogue::field(def, section);
+        if (w && fd)
+            f(section, *w, *fd);
+    }
+}
+
 void ensureFolder() {
     QDir().mkpath(LayoutFile::folder());
 }
@@ -72,17 +83,12 @@ QString LayoutFile::filePath(const KindForm& form) {
 void LayoutFile::LoadLayout(KindForm& form) {
     ensureFolder(); // a failure shows up at the first write
     const IniFile ini(filePath(form));
-    const Catalogue::KindDef& def = form.def();
-    for (const QString& section : def.layoutOrder) {
-        QWidget* w = form.field(section);
-        const Catalogue::FieldDef* fd = Catalogue::field(def, section);
-        if (!w || !fd)
-            continue;
-        const QPoint d = defaultPos(def, section);
-        w->move(ini.readInteger(section, kLeft, d.x()), ini.readInteger(section, kTop, d.y()));
-        if (!hasFont(fd->kind))
-            continue;
-        QFont f = w->font();
+    forEachSection(form, [&](const QString& section, QWidget& w, const Catalogue::FieldDef& fd) {
+        const QPoint d = defaultPos(form.def(), section);
+        w.move(ini.readInteger(section, kLeft, d.x()), ini.readInteger(section, kTop, d.y()));
+        if (!hasFont(fd.kind))
+            return;
+        QFont f = w.font();
         const QString name = ini.readString(section, kName, Fonts::formFace());
         if (!name.isEmpty())
             f.setFamily(name);
@@ -93,9 +99,9 @@ void LayoutFile::LoadLayout(KindForm& form) {
         const std::optional<QString> size = ini.value(section, kSize);
         const std::optional<int> written = size ? IniFile::parseInteger(*size) : std::nullopt;
         const bool usable = !size || (written && sizeFits(*written));
-        w->setFont(f);
-        w->setProperty(kSizeKeptFor, usable ? QVariant() : QVariant(w->font()));
-    }
+        w.setFont(f);
+        w.setProperty(kSizeKeptFor, usable ? QVariant() : QVariant(w.font()));
+    });
 }
 
 void LayoutFile::writeSection(IniFile& ini, const QString& section, ControlKind kind, QPoint pos,
@@ -112,18 +118,13 @@ void LayoutFile::writeSection(IniFile& ini, const QString& section, ControlKind 
 void LayoutFile::SaveLayout(KindForm& form) {
     ensureFolder();
     IniFile ini(filePath(form));
-    const Catalogue::KindDef& def = form.def();
-    for (const QString& section : def.layoutOrder) {
-        QWidget* w = form.field(section);
-        const Catalogue::FieldDef* fd = Catalogue::field(def, section);
-        if (!w || !fd)
-            continue;
-        const QFont f = w->font();
-        const QVariant kept = w->property(kSizeKeptFor);
+    forEachSection(form, [&](const QString& section, QWidget& w, const Catalogue::FieldDef& fd) {
+        const QFont f = w.font();
+        const QVariant kept = w.property(kSizeKeptFor);
         const bool keepSize = kept.isValid() && kept.value<QFont>() == f;
-        writeSection(ini, section, fd->kind, w->pos(), f.family(),
+        writeSection(ini, section, fd.kind, w.pos(), f.family(),
                      keepSize ? std::nullopt : std::optional<int>(pointsOf(f)));
-    }
+    });
     ini.save();
 }
 
