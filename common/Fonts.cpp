@@ -22,3 +22,9 @@ int Fonts::pointsToPixels(int points) {
 int Fonts::pixelsToPoints(int pixels) {
     return int(std::lround(pixels * 72.0 / 96.0));
 }
+
+int Fonts::pixelHeight(const QFont& font) {
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return int(std::lround(font.pointSizeF() * 96.0 / 72.0));
+}

@@ -31,4 +31,6 @@ inline QFont dialogFont() {
 // Points <-> pixels at the fixed 96 pixels per inch of the canvases.
 int pointsToPixels(int points);
 int pixelsToPoints(int pixels);
+// A font's height in screen pixels: its pixel size, or its points at 96 pixels per inch.
+int pixelHeight(const QFont& font);
 } // namespace Fonts

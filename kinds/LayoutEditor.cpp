@@ -215,9 +215,7 @@ void LayoutEditor::chooseFont(QWidget* control) {
     // that the layout file, which speaks whole points, gets back the points chosen. The dialog
     // gives no colour or character set to copy.
     QFont font = *chosen;
-    const int px =
-        chosen->pixelSize() > 0 ? chosen->pixelSize() : int(std::lround(chosen->pointSizeF() * 96.0 / 72.0));
-    font.setPixelSize(std::max(1, px));
+    font.setPixelSize(std::max(1, Fonts::pixelHeight(*chosen)));
     control->setFont(font);
 }
 

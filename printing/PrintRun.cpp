@@ -22,16 +22,9 @@ long double toMm(int pixels) {
     return (long double)pixels / 3.78L;
 }
 
-// The height of a control's font in screen pixels.
-int pixelHeight(const QFont& font) {
-    if (font.pixelSize() > 0)
-        return font.pixelSize();
-    return qRound(font.pointSizeF() * 96.0 / 72.0);
-}
-
 // The printer takes the control's font name and size in points, nothing else.
 void setPrinterFont(PrintTarget& target, const QFont& font) {
-    target.setFont(font.family(), Fonts::pixelsToPoints(pixelHeight(font)));
+    target.setFont(font.family(), Fonts::pixelsToPoints(Fonts::pixelHeight(font)));
 }
 
 // The control's Left and Top on its kind's canvas, whatever the canvas is scrolled to.
@@ -63,7 +56,7 @@ void placeMemo(const KindForm& form, const QPlainTextEdit* memo, PrintTarget& ta
     const QString& file = form.def().offsetFile;
     setPrinterFont(target, memo->font());
     const QPoint p = canvasPos(form, memo);
-    const int h = pixelHeight(memo->font());
+    const int h = Fonts::pixelHeight(memo->font());
     const QStringList lines = MemoLines::lines(*memo, linesOnPaper(memo, file, p.y(), h, target));
     for (int i = 0; i < lines.size(); ++i)
         MmTextOut(target, lines[i], file, toMm(p.x()), toMm(p.y() + i * h));
