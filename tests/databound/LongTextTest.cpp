@@ -223,4 +223,99 @@ TEST_F(LongTextTest, MemoKeepsAMegabyteLineWhole) {
     EXPECT_TRUE(same(rows[0], text));
 }
 
+// The one-line field holds a megabyte the same way: only the start is given to the line edit (Qt
+// shapes its whole line again at every paint), the rest is kept and every edit keeps the text whole.
+TEST_F(LongTextTest, OneLineFieldKeepsAMegabyteWhole) {
+    const QString text = longText(1 << 20);
+    const qsizetype shown = FieldEdit::shownLength;
+    const QString rest = text.mid(shown);
+    const struct {
+        const char* name;
+        std::function<void(LongTextTest&)> action;
+        QString stored;    // the field's column afterwards
+        QString clipboard; // null: not looked at
+    } cases[] = {
+        {"nothing", [](LongTextTest&) {}, text, {}},
+        {"a key at the end of the shown part",
+         [](LongTextTest& t) {
+             t.edit->end(false);
+             QTest::keyClick(t.edit, Qt::Key_X);
+         },
+         text.left(shown) + "x" + rest,
+         {}},
+        {"a key at the start",
+         [](LongTextTest& t) {
+             t.edit->home(false);
+             QTest::keyClick(t.edit, Qt::Key_X);
+         },
+         "x" + text,
+         {}},
+        {"select all, copy, delete, undo",
+         [](LongTextTest& t) {
+             QTest::keyClick(t.edit, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(t.edit, Qt::Key_C, Qt::ControlModifier);
+             QTest::keyClick(t.edit, Qt::Key_Delete);
+             // Undo cannot bring back the shown part without the rest.
+             QTest::keyClick(t.edit, Qt::Key_Z, Qt::ControlModifier);
+         },
+         QString(), text},
+        {"select all and type over it",
+         [](LongTextTest& t) {
+             QTest::keyClick(t.edit, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(t.edit, Qt::Key_Y);
+         },
+         QStringLiteral("y"),
+         {}},
+        {"cut from the tenth character to the end",
+         [](LongTextTest& t) {
+             t.edit->home(false);
+             for (int i = 0; i < 10; ++i)
+                 QTest::keyClick(t.edit, Qt::Key_Right);
+             QTest::keyClick(t.edit, Qt::Key_End, Qt::ShiftModifier);
+             QTest::keyClick(t.edit, Qt::Key_X, Qt::ControlModifier);
+         },
+         text.left(10), text.mid(10)},
+        {"a short paste at the start",
+         [](LongTextTest& t) {
+             QApplication::clipboard()->setText(QStringLiteral("粘贴"));
+             t.edit->home(false);
+             QTest::keyClick(t.edit, Qt::Key_V, Qt::ControlModifier);
+         },
+         "粘贴" + text,
+         {}},
+        {"the whole text pasted again after the tenth character",
+         [text](LongTextTest& t) {
+             QApplication::clipboard()->setText(text);
+             t.edit->home(false);
+             for (int i = 0; i < 10; ++i)
+                 QTest::keyClick(t.edit, Qt::Key_Right);
+             QTest::keyClick(t.edit, Qt::Key_V, Qt::ControlModifier);
+         },
+         text.left(10) + text + text.mid(10),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set.close();
+        exec("delete from jk1");
+        exec("insert into jk1 (e9) values (?)", {text});
+        set.open();
+        QApplication::clipboard()->clear();
+        edit->setFocus();
+
+        EXPECT_TRUE(same(edit->text(), text));
+        EXPECT_LE(edit->QLineEdit::text().size(), shown);
+
+        c.action(*this);
+        EXPECT_TRUE(same(edit->text(), c.stored));
+        EXPECT_LE(edit->QLineEdit::text().size(), 2 * shown);
+        set.UpdateBatch();
+        const QStringList rows = column("select ifnull(e9, '') from jk1");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_TRUE(same(rows[0], c.stored));
+        if (!c.clipboard.isNull())
+            EXPECT_TRUE(same(QApplication::clipboard()->text(), c.clipboard));
+    }
+}
+
 } // namespace
