@@ -13,6 +13,7 @@
 #include "BenchSupport.h"
 
 #include "EmfWriter.h"
+#include "ScriptedPrompter.h"
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
@@ -73,18 +74,6 @@ private:
     double m_longest = 0;
 };
 
-// Records the error boxes instead of showing them.
-class RecordingPrompter : public Prompter {
-public:
-    Answer ask(const Message& m) override {
-        texts << m.text;
-        return Answer::Ok;
-    }
-    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-    QString choosePicture() override { return {}; }
-    QStringList texts;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,8 +81,7 @@ int main(int argc, char** argv) {
     bench::TempInstallation dir;
     if (!dir.isValid())
         return 2;
-    RecordingPrompter prompter;
-    Prompter::setCurrent(&prompter);
+    ScriptedPrompter prompter; // records the error boxes instead of showing them
     Database::open();
     RecordSet q7(QStringLiteral("q7"));
     q7.setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));
@@ -140,15 +128,15 @@ int main(int argc, char** argv) {
     double worstStall = 0;
     bool ok = true;
     for (const QString& path : {slow, glyphs, cut}) {
-        prompter.texts.clear();
+        prompter.clear();
         double stall = 0;
         const double ms = showOn(path, {1, 2}, &stall);
         worstStall = qMax(worstStall, stall);
         std::printf("%-10s on two forms: answered after %7.0f ms, longest stall %5.1f ms, %s\n",
                     qPrintable(QFileInfo(path).fileName()), ms, stall,
-                    prompter.texts.isEmpty() ? "shown" : qPrintable(prompter.texts.value(0)));
+                    prompter.messages.isEmpty() ? "shown" : qPrintable(prompter.texts().value(0)));
         if (path == slow) {
-            ok = ok && ms <= PictureDecoder::timeLimit() + 1000 && prompter.texts.size() == 2;
+            ok = ok && ms <= PictureDecoder::timeLimit() + 1000 && prompter.messages.size() == 2;
             std::printf("goal: the slow metafile refused within %d ms: %s\n",
                         PictureDecoder::timeLimit() + 1000,
                         ms <= PictureDecoder::timeLimit() + 1000 ? "met" : "MISSED");
@@ -174,14 +162,14 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const long long hwmBefore = bench::statusKb("VmHWM"), rssBefore = bench::statusKb("VmRSS");
     double stall = 0;
-    prompter.texts.clear();
+    prompter.clear();
     const double ms = showOn(scan, {1, 2, 3, 4}, &stall);
     const long long hwmAfter = bench::statusKb("VmHWM"), rssAfter = bench::statusKb("VmRSS");
     rusage children{};
     getrusage(RUSAGE_CHILDREN, &children);
     std::printf("600-dpi A4 scan (%lld KB) on four forms: %.0f ms, longest stall %.1f ms, %s\n",
                 QFileInfo(scan).size() / 1024, ms, stall,
-                prompter.texts.isEmpty() ? "shown" : qPrintable(prompter.texts.value(0)));
+                prompter.messages.isEmpty() ? "shown" : qPrintable(prompter.texts().value(0)));
     for (auto& f : forms)
         std::printf("  %s holds %dx%d\n", qPrintable(f->def().templateName), f->picture()->image().width(),
                     f->picture()->image().height());
@@ -189,7 +177,7 @@ int main(int argc, char** argv) {
                 "largest decoder process: peak %ld MB\n",
                 hwmBefore / 1024, hwmAfter / 1024, rssBefore / 1024, rssAfter / 1024,
                 children.ru_maxrss / 1024);
-    const bool memOk = prompter.texts.isEmpty() && hwmAfter - hwmBefore < 64 * 1024;
+    const bool memOk = prompter.messages.isEmpty() && hwmAfter - hwmBefore < 64 * 1024;
     std::printf("goal: the peak grows by less than 64 MB: %s\n", memOk ? "met" : "MISSED");
     ok = ok && memOk;
 
