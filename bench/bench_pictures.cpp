@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
     const QString slow = dir.filePath(QStringLiteral("slow.emf"));
     const QString glyphs = dir.filePath(QStringLiteral("glyphs.emf"));
     const QString cut = dir.filePath(QStringLiteral("cut.emf"));
-    write(slow, slowMetafile(500));
+    // Drawn often enough to outlast the time limit on a quiet machine as well as on a busy one.
+    write(slow, slowMetafile(2000));
     write(glyphs,
           EmfWriter().font(-20, QStringLiteral("Arial")).glyphs(QPoint(10, 40), {36, 37, 38}).bytes());
     EmfWriter cutWriter;
@@ -136,10 +137,10 @@ int main(int argc, char** argv) {
                     qPrintable(QFileInfo(path).fileName()), ms, stall,
                     prompter.messages.isEmpty() ? "shown" : qPrintable(prompter.texts().value(0)));
         if (path == slow) {
-            ok = ok && ms <= PictureDecoder::timeLimit() + 1000 && prompter.messages.size() == 2;
-            std::printf("goal: the slow metafile refused within %d ms: %s\n",
-                        PictureDecoder::timeLimit() + 1000,
-                        ms <= PictureDecoder::timeLimit() + 1000 ? "met" : "MISSED");
+            const bool refused = ms <= PictureDecoder::timeLimit() + 1000 && prompter.messages.size() == 2;
+            ok = ok && refused;
+            std::printf("goal: the slow metafile refused on both forms within %d ms: %s\n",
+                        PictureDecoder::timeLimit() + 1000, refused ? "met" : "MISSED");
         }
     }
     std::printf("goal: no stall of the event loop over 100 ms (worst %.1f ms): %s\n", worstStall,
