@@ -9,6 +9,7 @@
 #include "kinds/LayoutEditor.h"
 #include "kinds/ListTab.h"
 #include "kinds/TemplateStore.h"
+#include "preview/PreviewDialog.h"
 #include "printing/OffsetFile.h"
 #include "printing/PrintRun.h"
 #include "records/KindRecords.h"
@@ -41,6 +42,7 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     // Assigning a different template name loads the template; the same name changes nothing.
     connect(m_form, &KindForm::templateNameChanged, this, &DocumentKind::knameChange);
     connect(m_form, &KindForm::printClicked, this, &DocumentKind::printClick);
+    connect(m_form, &KindForm::previewClicked, this, &DocumentKind::previewClick);
     // Keyboard focus coming into the form tab from outside it assigns the template name again.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now && m_form->isAncestorOf(now) && !(old && m_form->isAncestorOf(old)))
@@ -68,4 +70,18 @@ void DocumentKind::formTabShown() {
 
 void DocumentKind::printClick() {
     PrintRun::print(*m_form, m_templates, m_output);
+}
+
+void DocumentKind::previewClick() {
+    // The number of a stored document names its PDF; a new one has none yet.
+    QString number;
+    if (m_query->isOpen() && m_query->state() != RecordSet::State::Insert) {
+        const QVariant key = m_query->value(QStringLiteral("编号"));
+        if (!key.isNull())
+            number = key.toString();
+    }
+    PreviewDialog dialog(
+        *m_form, [this] { printClick(); }, number, m_form->window());
+    emit previewOpened(&dialog);
+    dialog.exec();
 }

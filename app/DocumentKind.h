@@ -9,6 +9,7 @@ class KindForm;
 class KindRecords;
 class LayoutEditor;
 class ListTab;
+class PreviewDialog;
 class PrintOutput;
 class RecordGrid;
 class RecordSet;
@@ -39,9 +40,14 @@ public:
     // Assigns the template name; a different text loads the template.
     void assignTemplateName();
 
+signals:
+    // The preview of the form tab is about to be shown (for tests to look at it while it is open).
+    void previewOpened(PreviewDialog* dialog);
+
 private:
     void knameChange();
     void printClick();
+    void previewClick();
 
     const Catalogue::KindDef& m_def;
     TemplateStore& m_templates;

@@ -109,3 +109,8 @@ QString WidgetPrompter::choosePicture() {
         return {};
     return m_pictures->selectedFiles().constFirst();
 }
+
+QString WidgetPrompter::chooseSaveFile(const QString& caption, const QString& suggested,
+                                       const QString& filter) {
+    return QFileDialog::getSaveFileName(m_owner, caption, suggested, filter);
+}

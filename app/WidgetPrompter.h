@@ -16,6 +16,7 @@ public:
     Answer ask(const Message& message) override;
     std::optional<QFont> chooseFont(const QFont& initial) override;
     QString choosePicture() override;
+    QString chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter) override;
 
     PictureDialog* pictureDialog() const { return m_pictures; }
 

@@ -33,6 +33,9 @@ public:
     virtual std::optional<QFont> chooseFont(const QFont& initial) = 0;
     // The shared picture dialog: the chosen file's full path, empty when the user cancels.
     virtual QString choosePicture() = 0;
+    // A file to write: the chosen full path, starting from `suggested`; empty when the user cancels.
+    virtual QString chooseSaveFile(const QString& caption, const QString& suggested,
+                                   const QString& filter) = 0;
 
     // The standard error box: the application's title, a stop icon, OK.
     void showError(const QString& text);
@@ -48,4 +51,5 @@ public:
     Answer ask(const Message& m) override;
     std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
     QString choosePicture() override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
 };

@@ -89,6 +89,7 @@ KindDef baseKind(int n, const QString& templateName) {
     k.zxRadio = "j" + d + "zxd";
     k.hxLabel = QStringLiteral("打印位置调整 横向：");
     k.printButton = "j" + d + "btn";
+    k.previewButton = "yl" + d + "btn";
     k.deleteCaption = QStringLiteral("删除&D");
     k.deleteQuestion = QStringLiteral("您是否确定要删除这笔进账单记录吗?");
     const QString suffix = n == 1 ? QString() : d;

@@ -51,6 +51,7 @@ struct KindDef {
     QString hxEdit, zxEdit, hxRadio, zxRadio; // j1hx, j1zx, j1hxd, j1zxd
     QString hxLabel;                          // 打印位置调整 橫向： / 横向：
     QString printButton, addButton, deleteButton, saveButton;
+    QString previewButton;                                    // yl1btn: the print preview
     QString deleteCaption;                                    // 刪除&D / 删除&D
     QString deleteQuestion;                                   // the confirmation of Delete
     QString pictureButton, picturePathEdit, templateNameEdit; // tpbtn, djtp, kname1

@@ -162,6 +162,7 @@ void KindForm::buildToolPanel() {
         m_delete = button(m_def.deleteButton, m_def.deleteCaption);
     }
     m_print = button(m_def.printButton, QStringLiteral("打印&P"));
+    m_preview = button(m_def.previewButton, QStringLiteral("预览&V"));
 
     // The picture path takes the width that is left; the panel places it.
     QLabel* pathLabel = addLabel(panel, QStringLiteral("更换单据图片："), 0, 0);
@@ -179,6 +180,7 @@ void KindForm::buildToolPanel() {
     connect(m_djtp, &QLineEdit::textChanged, this, &KindForm::picturePathChanged);
     connect(m_tpbtn, &QPushButton::clicked, this, &KindForm::pictureButtonClicked);
     connect(m_print, &QPushButton::clicked, this, &KindForm::printClicked);
+    connect(m_preview, &QPushButton::clicked, this, &KindForm::previewClicked);
 }
 
 TemplateSettings KindForm::settings() const {

@@ -72,6 +72,7 @@ public:
     QRadioButton* hxRadio() const { return m_portraitRadio; }  // captioned 横向
     QRadioButton* zxRadio() const { return m_landscapeRadio; } // captioned 纵向
     QPushButton* printButton() const { return m_print; }
+    QPushButton* previewButton() const { return m_preview; }
     QPushButton* addButton() const { return m_add; }
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* saveButton() const { return m_save; }
@@ -97,6 +98,7 @@ signals:
     void picturePathChanged();
     void pictureButtonClicked();
     void printClicked();
+    void previewClicked();
 
 private:
     void buildToolPanel();
@@ -115,8 +117,8 @@ private:
     QLineEdit *m_hx = nullptr, *m_zx = nullptr, *m_djtp = nullptr, *m_kname = nullptr;
     // The radio captioned 横向 asks for portrait paper, 纵向 for landscape (FormOrientation).
     QRadioButton *m_portraitRadio = nullptr, *m_landscapeRadio = nullptr;
-    QPushButton *m_print = nullptr, *m_add = nullptr, *m_delete = nullptr, *m_save = nullptr,
-                *m_tpbtn = nullptr;
+    QPushButton *m_print = nullptr, *m_preview = nullptr, *m_add = nullptr, *m_delete = nullptr,
+                *m_save = nullptr, *m_tpbtn = nullptr;
     QDateEdit* m_szd = nullptr;
     QRadioButton *m_yw = nullptr, *m_zw = nullptr;
     QCheckBox *m_dyhl = nullptr, *m_dycg = nullptr;

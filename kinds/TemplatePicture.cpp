@@ -16,13 +16,23 @@ void TemplatePicture::setImage(const QImage& image) {
 }
 
 void TemplatePicture::paintEvent(QPaintEvent*) {
-    if (m_image.isNull())
-        return;
     QPainter p(this);
+    paint(p, rect());
+}
+
+void TemplatePicture::paint(QPainter& painter, const QRectF& target) const {
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_stretch) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(rect(), m_image);
+        painter.drawImage(target, m_image);
     } else {
-        p.drawImage(QPoint(0, 0), m_image); // unscaled; the widget's edges clip it
+        // Unscaled: one image pixel to one control pixel, clipped at the control's edges.
+        const QRect shown = m_image.rect().intersected(QRect(0, 0, width(), height()));
+        const double sx = target.width() / width(), sy = target.height() / height();
+        painter.drawImage(QRectF(target.topLeft(), QSizeF(shown.width() * sx, shown.height() * sy)), m_image,
+                          shown);
     }
+    painter.restore();
 }

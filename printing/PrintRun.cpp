@@ -17,9 +17,8 @@
 
 namespace {
 
-// Canvas pixels to paper millimetres: a fixed 3.78 pixels per millimetre, not the screen's.
 long double toMm(int pixels) {
-    return (long double)pixels / 3.78L;
+    return PrintRun::canvasToMm(pixels);
 }
 
 // The printer takes the control's font name and size in points, nothing else.
@@ -69,12 +68,18 @@ void placeCrossing(const KindForm& form, PrintTarget& target) {
     if (!dyhl || !hl || !dyhl->isChecked())
         return;
     const QPoint p = canvasPos(form, hl);
+    target.beginField(hl->objectName());
     for (int k = 0; k < 5; ++k)
         MmTextOut(target, QStringLiteral("/"), form.def().offsetFile, toMm(p.x() - 5 * k),
                   toMm(p.y() + 10 * k));
 }
 
 } // namespace
+
+long double PrintRun::canvasToMm(int pixels) {
+    // A fixed 3.78 pixels per millimetre, not the screen's.
+    return (long double)pixels / 3.78L;
+}
 
 void PrintRun::print(KindForm& form, TemplateStore& store, const PrintOutput& output) {
     const std::unique_ptr<PrintTarget> target = output.open();
@@ -105,6 +110,7 @@ void PrintRun::placeFields(KindForm& form, PrintTarget& target) {
             w = form.hiddenEdit(name);
         if (!w || w == form.marker())
             continue;
+        target.beginField(name);
         if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
             placeMemo(form, memo, target);
         } else if (auto* check = qobject_cast<QCheckBox*>(w)) {

@@ -23,4 +23,7 @@ public:
 
     // Places the kind's print list on an open document (no printer set-up, no storing).
     static void placeFields(KindForm& form, PrintTarget& target);
+
+    // A distance on the form canvas in paper millimetres.
+    static long double canvasToMm(int pixels);
 };

@@ -21,6 +21,8 @@ public:
     // Set before the document begins.
     virtual void setOrientation(QPageLayout::Orientation orientation) = 0;
 
+    // The field control whose texts follow; a target that only prints ignores it.
+    virtual void beginField(const QString& name) { Q_UNUSED(name); }
     // The font of the texts that follow: only its face name and size in points.
     virtual void setFont(const QString& face, int points) = 0;
     // The average character width of the current font, in device units.

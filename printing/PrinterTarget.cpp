@@ -36,6 +36,23 @@ std::unique_ptr<PrinterTarget> PrinterTarget::pdfFile(const QString& path) {
     return target;
 }
 
+std::unique_ptr<PrinterTarget> PrinterTarget::previewPaper(bool* found) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull() && !info.printerName().isEmpty()) {
+        std::unique_ptr<PrinterTarget> target(new PrinterTarget(info));
+        const QPrinter& p = target->m_printer;
+        if (p.isValid() && p.outputFormat() == QPrinter::NativeFormat && p.resolution() > 0) {
+            *found = true;
+            return target;
+        }
+    }
+    *found = false;
+    std::unique_ptr<PrinterTarget> target(new PrinterTarget());
+    target->m_printer.setOutputFormat(QPrinter::PdfFormat);
+    target->m_printer.setPageSize(QPageSize(QPageSize::A4));
+    return target;
+}
+
 // The painter works on the whole sheet, and the device origin is placed at the corner of the
 // printer's own printable area by hand (hardwareMargins): Qt's page rectangle is not that area,
 // since with a queue that declares no unprintable margins Qt keeps a default margin of 10 pt
@@ -80,6 +97,15 @@ int PrinterTarget::physicalOffsetY() const {
     return hardwareMargins().top();
 }
 
+QSize PrinterTarget::paperSize() const {
+    return m_printer.paperRect(QPrinter::DevicePixel).size().toSize();
+}
+
+void PrinterTarget::setLayers(Layer under, Layer over) {
+    m_under = std::move(under);
+    m_over = std::move(over);
+}
+
 int PrinterTarget::paperHeight() const {
     return qRound(m_printer.paperRect(QPrinter::DevicePixel).height());
 }
@@ -115,7 +141,6 @@ void PrinterTarget::endDocument() {
     if (!m_open)
         return;
     m_open = false;
-    const QVector<Text> texts = std::exchange(m_texts, {});
     // Qt hands the page to the queue without saying whether the queue took it: the queue's jobs
     // before and after tell.
     const bool toQueue = m_printer.outputFormat() == QPrinter::NativeFormat;
@@ -123,10 +148,26 @@ void PrinterTarget::endDocument() {
     const int newestBefore = toQueue ? queue.newestJob() : -1;
     QPainter painter;
     if (!painter.begin(&m_printer)) {
+        m_texts.clear();
         if (m_printer.outputFormat() == QPrinter::PdfFormat)
             throw AppError(QStringLiteral("Cannot create file \"%1\".").arg(m_printer.outputFileName()));
         throw AppError(noPrinter());
     }
+    paintPage(painter);
+    m_texts.clear();
+    painter.end();
+    if (toQueue)
+        queue.checkJobCreatedAfter(newestBefore);
+}
+
+void PrinterTarget::keepPage() {
+    m_open = false;
+}
+
+void PrinterTarget::paintPage(QPainter& painter) const {
+    painter.save();
+    if (m_under)
+        m_under(painter);
     // Device (0, 0) is the printable area's top-left corner; QPainter places text by its
     // baseline, so the font's ascent is added to put the text's top at the given point.
     const QMargins margins = hardwareMargins();
@@ -134,7 +175,7 @@ void PrinterTarget::endDocument() {
     QFont current;
     int ascent = 0;
     bool first = true;
-    for (const Text& t : texts) {
+    for (const Text& t : m_texts) {
         if (first || !(t.font == current)) {
             current = t.font;
             painter.setFont(current);
@@ -143,9 +184,9 @@ void PrinterTarget::endDocument() {
         }
         painter.drawText(QPoint(t.x, t.y + ascent), t.text);
     }
-    painter.end();
-    if (toQueue)
-        queue.checkJobCreatedAfter(newestBefore);
+    painter.restore();
+    if (m_over)
+        m_over(painter);
 }
 
 void PrinterTarget::abortDocument() {

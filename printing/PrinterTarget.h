@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QPrinter>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QPrinterInfo;
@@ -22,6 +23,10 @@ public:
     static std::unique_ptr<PrinterTarget> defaultPrinter();
     // A PDF file at `path`, written when the document ends.
     static std::unique_ptr<PrinterTarget> pdfFile(const QString& path);
+    // The paper a preview shows: the default queue's as it is (a queue that takes no jobs still
+    // has its paper), or a sheet of A4 without unprintable margins when there is no printer;
+    // `found` tells which. Nothing is ever sent from it.
+    static std::unique_ptr<PrinterTarget> previewPaper(bool* found);
 
     ~PrinterTarget() override;
 
@@ -39,12 +44,26 @@ public:
 
     QPrinter& printer() { return m_printer; }
 
-private:
-    explicit PrinterTarget(const QPrinterInfo& info);
-    PrinterTarget();
     // The unprintable margins of the sheet as it lies for the current orientation, in device
     // units: where the printer's printable area begins.
     QMargins hardwareMargins() const;
+    // The whole sheet as it lies for the current orientation, in device units.
+    QSize paperSize() const;
+
+    // What is painted with the texts of a page, under and over them, in device units from the
+    // sheet's top-left corner. A printer for paper leaves both empty.
+    using Layer = std::function<void(QPainter&)>;
+    void setLayers(Layer under, Layer over);
+
+    // Ends the document and keeps its page instead of sending it, to be painted by paintPage.
+    void keepPage();
+    // Paints the kept page (or the open document's texts) with its layers on `painter`, begun
+    // on printer().
+    void paintPage(QPainter& painter) const;
+
+private:
+    explicit PrinterTarget(const QPrinterInfo& info);
+    PrinterTarget();
 
     struct Text {
         QFont font;
@@ -55,5 +74,6 @@ private:
     QPrinter m_printer;
     QFont m_font;
     QVector<Text> m_texts;
+    Layer m_under, m_over;
     bool m_open = false;
 };

@@ -25,6 +25,7 @@ public:
     }
     std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
     QString choosePicture() override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
     QStringList texts;
 };
 

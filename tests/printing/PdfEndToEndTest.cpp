@@ -1,6 +1,7 @@
 // The print run through the real printer path, writing a PDF: every field's text is read back
 // from the file with `pdftotext -bbox` and must stand where the millimetre placement puts it.
 
+#include "PdfWords.h"
 #include "PrintFixture.h"
 #include "common/Fonts.h"
 #include "databound/FieldCheck.h"
@@ -24,47 +25,6 @@ namespace {
 
 // Half a millimetre, in PDF points.
 constexpr double tolerance = 0.5 * 72.0 / 25.4;
-
-struct Word {
-    QString text;
-    double x, y; // top-left corner, points from the page's top-left corner
-};
-
-struct Page {
-    double width = 0, height = 0;
-    QVector<Word> words;
-};
-
-// The pages of a PDF with the words on them, as poppler finds them.
-QVector<Page> readWords(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext (poppler-utils) failed on " << pdf.toStdString() << ": "
-                      << p.errorString().toStdString() << p.readAllStandardError().toStdString();
-        return {};
-    }
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression pageRe(
-        QString::fromLatin1(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
-    static const QRegularExpression wordRe(QString::fromLatin1(
-        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="[-\d.]+" yMax="[-\d.]+">(.*?)</word>)re"));
-    QVector<Page> pages;
-    const QStringList chunks = out.split(QStringLiteral("</page>"));
-    for (const QString& chunk : chunks) {
-        const auto pm = pageRe.match(chunk);
-        if (!pm.hasMatch())
-            continue;
-        Page page{pm.captured(1).toDouble(), pm.captured(2).toDouble(), {}};
-        for (auto it = wordRe.globalMatch(chunk); it.hasNext();) {
-            const auto wm = it.next();
-            page.words.append({QTextDocumentFragment::fromHtml(wm.captured(3)).toPlainText(),
-                               wm.captured(1).toDouble(), wm.captured(2).toDouble()});
-        }
-        pages.append(page);
-    }
-    return pages;
-}
 
 // One text the run must have placed: its first word, and where the text's top-left corner goes.
 struct Placement {

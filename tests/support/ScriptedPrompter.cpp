@@ -38,6 +38,11 @@ QString ScriptedPrompter::choosePicture() {
     return pictureAnswer;
 }
 
+QString ScriptedPrompter::chooseSaveFile(const QString&, const QString& suggested, const QString&) {
+    saveSuggestions.append(suggested);
+    return saveAnswer;
+}
+
 QStringList ScriptedPrompter::texts() const {
     QStringList out;
     for (const auto& m : messages)

@@ -18,6 +18,7 @@ public:
     Answer ask(const Message& message) override;
     std::optional<QFont> chooseFont(const QFont& initial) override;
     QString choosePicture() override;
+    QString chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter) override;
 
     // Answers for the next message boxes, in order.
     void answer(Answer a) { m_answers.push_back(a); }
@@ -29,6 +30,9 @@ public:
     // The picture dialog: the path to return (empty cancels).
     QString pictureAnswer;
     int pictureRequests = 0;
+    // The save dialog: the path to return (empty cancels); records the path it suggested.
+    QString saveAnswer;
+    QStringList saveSuggestions;
 
     QList<Message> messages;
     QStringList texts() const;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "printing/PrintTarget.h"
+
+#include <QVector>
+
+// A print target that stands between the print run and another target: everything passes
+// through unchanged, and every text is also written down with the field it belongs to, so that
+// a preview knows what the run put where without placing anything itself.
+class PageRecorder : public PrintTarget {
+public:
+    struct Text {
+        QString field;
+        int x, y; // device units from the printable area's top-left corner
+        QString text;
+        QString face;
+        int points;
+    };
+
+    explicit PageRecorder(PrintTarget& inner) : m_inner(inner) {}
+
+    const QVector<Text>& texts() const { return m_texts; }
+
+    int logPixelsX() const override { return m_inner.logPixelsX(); }
+    int logPixelsY() const override { return m_inner.logPixelsY(); }
+    int physicalOffsetY() const override { return m_inner.physicalOffsetY(); }
+    int paperHeight() const override { return m_inner.paperHeight(); }
+    void setOrientation(QPageLayout::Orientation o) override { m_inner.setOrientation(o); }
+    void beginField(const QString& name) override;
+    void setFont(const QString& face, int points) override;
+    int averageCharWidth() const override { return m_inner.averageCharWidth(); }
+    void drawText(int x, int y, const QString& text) override;
+    void beginDocument(const QString& title) override { m_inner.beginDocument(title); }
+    void endDocument() override { m_inner.endDocument(); }
+    void abortDocument() override { m_inner.abortDocument(); }
+
+private:
+    PrintTarget& m_inner;
+    QVector<Text> m_texts;
+    QString m_field, m_face;
+    int m_points = 0;
+};

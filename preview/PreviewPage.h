@@ -1,0 +1,32 @@
+#pragma once
+
+#include "preview/PageRecorder.h"
+
+#include <QRect>
+#include <QStringList>
+#include <QVector>
+
+class KindForm;
+
+// What a preview shows of one document: the texts exactly as the print run places them (the run
+// itself, recorded), the fields whose texts start outside the printer's printable area, and the
+// rectangle the form's picture covers on the paper at the print's scale.
+class PreviewPage {
+public:
+    // Sets the orientation the form asks for, begins a document on `target` and runs the kind's
+    // print list on it. The document is left open for the caller to end, keep or abort; a
+    // failure (a bad offset file) aborts it and throws AppError.
+    static PreviewPage build(KindForm& form, PrintTarget& target);
+    // Finds the texts that start outside a printable area of `printable` device units (the
+    // paper as the orientation turned it).
+    void markOutside(const QSize& printable);
+
+    QVector<PageRecorder::Text> texts;
+    // Indexes into texts of those that start outside the printable area or off the paper.
+    QVector<int> outside;
+    // Their fields, in print order, each once.
+    QStringList outsideFields;
+    // Where the picture control's rectangle lands, in device units from the printable area's
+    // corner: its corners placed as a text's corner would be, without the font's own shift.
+    QRect pictureRect;
+};

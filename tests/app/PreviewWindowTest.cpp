@@ -1,0 +1,81 @@
+#include "CupsServer.h"
+#include "MainWindowFixture.h"
+
+#include "app/DocumentKind.h"
+#include "app/TForm1.h"
+#include "databound/FieldEdit.h"
+#include "kinds/KindForm.h"
+#include "preview/PreviewDialog.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Every file of the installation folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(f.fileName(), f.readAll());
+    }
+    return files;
+}
+
+class PreviewWindowTest : public MainWindowTest {};
+
+TEST_F(PreviewWindowTest, PreviewAndExportStoreNothingAndShowWhatIsTyped) {
+    QTemporaryDir nobody, out;
+    CupsServer server(nobody.filePath(QStringLiteral("cups.sock"))); // no printer
+    start();
+    showTab(QStringLiteral("进出口申报单"));
+    KindForm* f = form(1);
+    FieldEdit* typed = nullptr;
+    for (const QString& name : f->def().printOrder)
+        if (!typed)
+            typed = f->edit(name);
+    ASSERT_TRUE(typed);
+    typed->setFocus();
+    QTest::keyClicks(typed, QStringLiteral("UNSAVED TYPING"));
+    const QMap<QString, QByteArray> before = snapshot(install.path());
+    ASSERT_TRUE(before.contains(install.file(QStringLiteral("trfp.db"))));
+
+    const QString pdf = out.filePath(QStringLiteral("doc.pdf"));
+    prompter.saveAnswer = pdf;
+    QString title, status, suggested;
+    bool typedShown = false;
+    QObject::connect(window->kind(1), &DocumentKind::previewOpened, [&](PreviewDialog* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            title = dialog->windowTitle();
+            status = dialog->statusText();
+            for (const PageRecorder::Text& t : dialog->page().texts)
+                typedShown |= t.text == QStringLiteral("UNSAVED TYPING");
+            dialog->findChild<QCheckBox*>(QStringLiteral("showPicture"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("exportPdf"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("previewClose"))->click();
+        });
+    });
+    QTest::mouseClick(f->previewButton(), Qt::LeftButton);
+
+    EXPECT_EQ(title, QStringLiteral("打印预览 - 进出口申报单"));
+    EXPECT_EQ(status, QStringLiteral("未找到打印机，按 A4 纸预览"));
+    EXPECT_TRUE(typedShown);
+    ASSERT_EQ(prompter.saveSuggestions.size(), 1);
+    EXPECT_TRUE(prompter.saveSuggestions.first().endsWith(f->def().templateName + QStringLiteral(".pdf")))
+        << prompter.saveSuggestions.first().toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("已导出：%1").arg(pdf)});
+    // Nothing of the installation changed: no template row, layout or offset file written.
+    EXPECT_TRUE(snapshot(install.path()) == before);
+    EXPECT_EQ(typed->text(), QStringLiteral("UNSAVED TYPING"));
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// The print preview and the PDF export: the texts stand where the print run puts them, the
+// picture lies under them at the print's scale, and texts off the printable area are named.
+
+#include "CupsServer.h"
+#include "PdfWords.h"
+#include "PrintFixture.h"
+#include "RecordingTarget.h"
+#include "kinds/TemplatePicture.h"
+#include "preview/PdfExport.h"
+#include "preview/PreviewDialog.h"
+#include "preview/PreviewPage.h"
+#include "printing/PrintRun.h"
+#include "printing/PrinterTarget.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace {
+
+// Half a millimetre, in PDF points.
+constexpr double tolerance = 0.5 * 72.0 / 25.4;
+
+class PreviewTest : public PrintFixture {
+protected:
+    // A picture of the control's size with something on every part of it.
+    static void showPicture(KindForm& f) {
+        QImage image(f.picture()->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.drawRect(image.rect().adjusted(2, 2, -3, -3));
+        p.drawLine(image.rect().topLeft(), image.rect().bottomRight());
+        p.end();
+        f.picture()->setImage(image);
+    }
+};
+
+// The integer lines of `pdfimages -list`, one per image, as width, height, x-ppi, y-ppi.
+QVector<QVector<double>> imagesOf(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdfimages failed on " << pdf.toStdString();
+        return {};
+    }
+    QVector<QVector<double>> out;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QStringList c = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+        if (c.size() >= 14 && c[0].toInt() > 0 && c[2] == QStringLiteral("image"))
+            out.append({c[3].toDouble(), c[4].toDouble(), c[12].toDouble(), c[13].toDouble()});
+    }
+    return out;
+}
+
+TEST_F(PreviewTest, PlacesEveryTextWhereThePrintRunDoes) {
+    struct Case {
+        int kind;
+        const char* hx;
+        const char* zx;
+        bool portrait;
+    };
+    for (const Case& c : {Case{1, "3", "-2", true}, Case{3, "0", "4", false}, Case{4, "5", "7", false}}) {
+        SCOPED_TRACE(c.kind);
+        KindForm& f = form(c.kind);
+        fill(f);
+        if (f.crossingCheck())
+            f.crossingCheck()->setChecked(true);
+        f.hxEdit()->setText(QString::fromLatin1(c.hx));
+        f.zxEdit()->setText(QString::fromLatin1(c.zx));
+        (c.portrait ? f.hxRadio() : f.zxRadio())->setChecked(true);
+
+        RecordingTarget previewed, printed;
+        const PreviewPage page = PreviewPage::build(f, previewed);
+        PrintRun::print(f, *store, printed);
+
+        ASSERT_EQ(page.texts.size(), printed.texts.size());
+        ASSERT_EQ(previewed.texts.size(), printed.texts.size());
+        for (int i = 0; i < page.texts.size(); ++i) {
+            const PageRecorder::Text& a = page.texts[i];
+            const RecordingTarget::Text& b = printed.texts[i];
+            EXPECT_EQ(a.text, b.text) << i;
+            EXPECT_EQ(QPoint(a.x, a.y), QPoint(b.x, b.y)) << a.field.toStdString();
+            EXPECT_EQ(a.face, b.face) << a.field.toStdString();
+            EXPECT_EQ(a.points, b.points) << a.field.toStdString();
+        }
+        EXPECT_EQ(previewed.orientations, printed.orientations);
+        EXPECT_EQ(previewed.ended, 0); // the caller ends or keeps the preview's page
+
+        // Each text is named after its control; the cheque's crossing marks after the marker.
+        EXPECT_EQ(page.texts.first().field, f.def().printOrder.first());
+        if (c.kind == 4) {
+            int marks = 0;
+            for (const PageRecorder::Text& t : page.texts)
+                marks += t.field == QStringLiteral("hl") && t.text == QStringLiteral("/");
+            EXPECT_EQ(marks, 5);
+        }
+
+        // The picture's corners land where the offsets put the canvas's corners.
+        const QRect canvas = f.picture()->geometry();
+        const double dx = QString::fromLatin1(c.hx).toDouble(), dy = QString::fromLatin1(c.zx).toDouble();
+        auto devX = [&](int px) { return std::lround((px / 3.78 + dx) * 600 / 25.4); };
+        auto devY = [&](int px) { return std::lround((px / 3.78 + dy) * 600 / 25.4) - 100; };
+        EXPECT_NEAR(page.pictureRect.left(), devX(canvas.left()), 1);
+        EXPECT_NEAR(page.pictureRect.top(), devY(canvas.top()), 1);
+        EXPECT_NEAR(page.pictureRect.right() + 1, devX(canvas.right() + 1), 1);
+        EXPECT_NEAR(page.pictureRect.bottom() + 1, devY(canvas.bottom() + 1), 1);
+    }
+}
+
+TEST_F(PreviewTest, PdfExportHoldsThePrintRunsTextsAndThePictureOnlyWhenAsked) {
+    KindForm& f = form(1);
+    fill(f);
+    f.hxEdit()->setText(QStringLiteral("4"));
+    f.zxEdit()->setText(QStringLiteral("-3"));
+    showPicture(f);
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    output.setPdfFile(printed);
+    PrintRun::print(f, *store, output);
+    const QVector<Page> want = readWords(printed);
+    ASSERT_EQ(want.size(), 1);
+    ASSERT_GT(want.first().words.size(), 20);
+    QPrinter pdfPrinter(QPrinter::HighResolution);
+    pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+
+    for (bool withPicture : {false, true}) {
+        SCOPED_TRACE(withPicture);
+        const QString exported = dir.filePath(withPicture ? "with.pdf" : "without.pdf");
+        PdfExport::write(f, exported, pdfPrinter.pageLayout().pageSize(), withPicture);
+        const QVector<Page> got = readWords(exported);
+        ASSERT_EQ(got.size(), 1);
+        EXPECT_NEAR(got.first().width, want.first().width, 1);
+        EXPECT_NEAR(got.first().height, want.first().height, 1);
+        ASSERT_EQ(got.first().words.size(), want.first().words.size());
+        for (const Word& w : want.first().words) {
+            double best = 1e9;
+            for (const Word& g : got.first().words)
+                if (g.text == w.text)
+                    best = std::min(best, std::hypot(g.x - w.x, g.y - w.y));
+            EXPECT_LE(best, tolerance) << w.text.toStdString();
+        }
+
+        const auto images = imagesOf(exported);
+        if (!withPicture) {
+            EXPECT_TRUE(images.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(images.size(), 1);
+        // The picture spans the control's size at the print's 3.78 pixels per millimetre.
+        const QSize control = f.picture()->size();
+        EXPECT_NEAR(images[0][0] / images[0][2] * 25.4, control.width() / 3.78, 0.5);
+        EXPECT_NEAR(images[0][1] / images[0][3] * 25.4, control.height() / 3.78, 0.5);
+    }
+}
+
+TEST_F(PreviewTest, WithoutAPrinterShowsA4AndNamesTheChequesStubFieldsOffThePaper) {
+    QTemporaryDir nobody;
+    CupsServer server(nobody.filePath(QStringLiteral("cups.sock"))); // no scheduler listens there
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
+    KindForm& f = form(4);
+    fill(f);
+    f.hxRadio()->setChecked(true);
+    f.hxEdit()->setText(QStringLiteral("-60"));
+
+    bool printed = false;
+    PreviewDialog dialog(
+        f,
+        [&] {
+            printed = true;
+            PrintRun::print(f, *store, output);
+        },
+        QString());
+    EXPECT_FALSE(dialog.printerFound());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("打印预览 - 支票打印"));
+
+    // A4 upright: 210 × 297 mm.
+    const QPrinter& paper = dialog.paper().printer();
+    const double perMm = paper.resolution() / 25.4;
+    EXPECT_NEAR(dialog.paper().paperSize().width() / perMm, 210, 0.5);
+    EXPECT_NEAR(dialog.paper().paperSize().height() / perMm, 297, 0.5);
+
+    // Off the paper: every text whose left edge, 60 mm left of its control's place plus two
+    // average character widths of its font, lies left of the sheet.
+    QStringList off;
+    for (const QString& name : f.def().printOrder) {
+        auto* edit = qobject_cast<QLineEdit*>(f.field(name));
+        if (!edit || edit->text().isEmpty())
+            continue;
+        QFont font(edit->font().family());
+        font.setPointSize(qRound(edit->font().pixelSize() * 72.0 / 96));
+        const double average = QFontMetrics(font, const_cast<QPrinter*>(&paper)).averageCharWidth() / perMm;
+        if (edit->pos().x() / 3.78 - 60 + 2 * average < 0)
+            off << name;
+    }
+    ASSERT_FALSE(off.isEmpty());
+    EXPECT_EQ(dialog.page().outsideFields, off);
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("未找到打印机，按 A4 纸预览；%1 个字段超出可打印区域：%2")
+                                       .arg(off.size())
+                                       .arg(off.join(QStringLiteral(", "))));
+
+    // 打印 prints as the form tab does: without a printer it fails and the preview stays open.
+    EXPECT_EQ(errorOf([&] { dialog.printAndClose(); }), QStringLiteral("不能初始化打印机！"));
+    EXPECT_TRUE(printed);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+} // namespace
