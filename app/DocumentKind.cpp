@@ -1,17 +1,18 @@
 #include "app/DocumentKind.h"
 
 #include "app/Application.h"
+#include "app/KindPrinting.h"
 #include "cheque/ChequeEntry.h"
 #include "data/RecordSet.h"
 #include "databound/DataSource.h"
 #include "databound/FieldEdit.h"
+#include "kinds/BatchButtons.h"
 #include "kinds/KindForm.h"
 #include "kinds/LayoutEditor.h"
 #include "kinds/ListTab.h"
 #include "kinds/TemplateStore.h"
 #include "preview/PreviewDialog.h"
 #include "printing/OffsetFile.h"
-#include "printing/PrintRun.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
 
@@ -19,7 +20,7 @@
 
 DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templates, LayoutEditor& editor,
                            const PrintOutput& output, QObject* parent)
-    : QObject(parent), m_def(def), m_templates(templates), m_output(output) {
+    : QObject(parent), m_def(def), m_templates(templates) {
     setObjectName(QStringLiteral("kind%1").arg(def.number));
     m_form = new KindForm(def);
     if (!def.listTab.isEmpty())
@@ -41,8 +42,15 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     editor.attach(*m_form);
     // Assigning a different template name loads the template; the same name changes nothing.
     connect(m_form, &KindForm::templateNameChanged, this, &DocumentKind::knameChange);
-    connect(m_form, &KindForm::printClicked, this, &DocumentKind::printClick);
-    connect(m_form, &KindForm::previewClicked, this, &DocumentKind::previewClick);
+    m_printing = new KindPrinting(def, m_form, m_query, m_grid, templates, output, this);
+    connect(m_form, &KindForm::printClicked, m_printing, &KindPrinting::print);
+    connect(m_form, &KindForm::previewClicked, m_printing, &KindPrinting::preview);
+    connect(m_printing, &KindPrinting::previewOpened, this, &DocumentKind::previewOpened);
+    BatchButtons* batch = m_list ? m_list->batchButtons() : m_form->batchButtons();
+    connect(batch, &BatchButtons::printClicked, m_printing,
+            [this] { m_printing->batch(RecordGrid::Batch::Print); });
+    connect(batch, &BatchButtons::previewClicked, m_printing,
+            [this] { m_printing->batch(RecordGrid::Batch::Preview); });
     // Keyboard focus coming into the form tab from outside it assigns the template name again.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now && m_form->isAncestorOf(now) && !(old && m_form->isAncestorOf(old)))
@@ -66,22 +74,4 @@ void DocumentKind::formTabShown() {
         m_query->Edit();
     }
     m_templates.formTabShown(*m_form);
-}
-
-void DocumentKind::printClick() {
-    PrintRun::print(*m_form, m_templates, m_output);
-}
-
-void DocumentKind::previewClick() {
-    // The number of a stored document names its PDF; a new one has none yet.
-    QString number;
-    if (m_query->isOpen() && m_query->state() != RecordSet::State::Insert) {
-        const QVariant key = m_query->value(QStringLiteral("编号"));
-        if (!key.isNull())
-            number = key.toString();
-    }
-    PreviewDialog dialog(
-        *m_form, [this] { printClick(); }, number, m_form->window());
-    emit previewOpened(&dialog);
-    dialog.exec();
 }

@@ -6,6 +6,7 @@
 
 class DataSource;
 class KindForm;
+class KindPrinting;
 class KindRecords;
 class LayoutEditor;
 class ListTab;
@@ -33,6 +34,7 @@ public:
     RecordSet* query() const { return m_query; }
     DataSource* dataSource() const { return m_source; }
     RecordGrid* grid() const { return m_grid; }
+    KindPrinting* printing() const { return m_printing; }
 
     // The form tab came into view: the cheque opens its set and puts its current row into
     // editing; every kind assigns its template name and shows its stored picture.
@@ -46,16 +48,14 @@ signals:
 
 private:
     void knameChange();
-    void printClick();
-    void previewClick();
 
     const Catalogue::KindDef& m_def;
     TemplateStore& m_templates;
-    const PrintOutput& m_output;
     KindForm* m_form = nullptr;
     ListTab* m_list = nullptr;
     RecordSet* m_query = nullptr;
     DataSource* m_source = nullptr;
     RecordGrid* m_grid = nullptr;
     KindRecords* m_records = nullptr;
+    KindPrinting* m_printing = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
+#include "kinds/BatchButtons.h"
 #include "kinds/TemplatePicture.h"
 #include "kinds/ToolPanel.h"
 
@@ -14,6 +15,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -346,6 +348,12 @@ void KindForm::buildChequeExtras() {
     QLabel* label = addLabel(bar, QStringLiteral("智能查询："), 8, 5);
     label->setObjectName(m_def.searchLabel);
     m_lcjzd = addLineEdit(bar, m_def.searchEdit, QRect(74, 2, 121, 21));
+    auto* right = new QHBoxLayout(bar);
+    right->setContentsMargins(0, 0, 8, 0);
+    right->addStretch(1);
+    m_batch = new BatchButtons(QString::number(m_def.number), bar);
+    m_batch->setFixedHeight(23);
+    right->addWidget(m_batch);
 
     m_gridHolder = new QWidget(this);
     m_gridHolder->setObjectName(m_def.grid + "Holder");

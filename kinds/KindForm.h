@@ -19,6 +19,7 @@ class FieldEdit;
 class FieldMemo;
 class FieldCheck;
 class TemplatePicture;
+class BatchButtons;
 class BoundField;
 class DataSource;
 
@@ -90,6 +91,8 @@ public:
     QLineEdit* searchEdit() const { return m_lcjzd; }   // lcjzd
     // Where the cheque list grid goes: an empty widget with a vertical layout, filling the rest.
     QWidget* gridHolder() const { return m_gridHolder; }
+    // The batch buttons of the cheque's search bar.
+    BatchButtons* batchButtons() const { return m_batch; }
 
 signals:
     // Either offset edit's text changed, typed or set by the program.
@@ -124,4 +127,5 @@ private:
     QCheckBox *m_dyhl = nullptr, *m_dycg = nullptr;
     QLineEdit *m_hl = nullptr, *m_lcjzd = nullptr;
     QWidget* m_gridHolder = nullptr;
+    BatchButtons* m_batch = nullptr;
 };

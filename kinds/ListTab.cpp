@@ -1,8 +1,10 @@
 #include "kinds/ListTab.h"
 
 #include "common/Fonts.h"
+#include "kinds/BatchButtons.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -24,6 +26,12 @@ ListTab::ListTab(const Catalogue::KindDef& def, QWidget* parent) : QWidget(paren
     m_search = new QLineEdit(bar);
     m_search->setObjectName(def.searchEdit);
     m_search->setGeometry(90, 10, 121, 21);
+    // The batch buttons keep to the bar's right end; the search box keeps its place.
+    auto* right = new QHBoxLayout(bar);
+    right->setContentsMargins(0, 6, 8, 6);
+    right->addStretch(1);
+    m_batch = new BatchButtons(QString::number(def.number), bar);
+    right->addWidget(m_batch);
     layout->addWidget(bar);
 
     m_gridHolder = new QWidget(this);

@@ -17,9 +17,13 @@ public:
         int points;
     };
 
-    explicit PageRecorder(PrintTarget& inner) : m_inner(inner) {}
+    // `printTexts` false: the texts are only written down, the inner target gets none of them
+    // (a sheet that shows where texts go without printing them).
+    explicit PageRecorder(PrintTarget& inner, bool printTexts = true)
+        : m_inner(inner), m_printTexts(printTexts) {}
 
     const QVector<Text>& texts() const { return m_texts; }
+    void clear() { m_texts.clear(); }
 
     int logPixelsX() const override { return m_inner.logPixelsX(); }
     int logPixelsY() const override { return m_inner.logPixelsY(); }
@@ -31,11 +35,13 @@ public:
     int averageCharWidth() const override { return m_inner.averageCharWidth(); }
     void drawText(int x, int y, const QString& text) override;
     void beginDocument(const QString& title) override { m_inner.beginDocument(title); }
+    void newPage() override { m_inner.newPage(); }
     void endDocument() override { m_inner.endDocument(); }
     void abortDocument() override { m_inner.abortDocument(); }
 
 private:
     PrintTarget& m_inner;
+    bool m_printTexts;
     QVector<Text> m_texts;
     QString m_field, m_face;
     int m_points = 0;

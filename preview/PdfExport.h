@@ -2,13 +2,22 @@
 
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 
 class KindForm;
+class QWidget;
+struct PreviewDocuments;
 
-// The filled form as a PDF file: the texts exactly where the print run puts them on a PDF (real,
-// selectable text in the printed fonts) on paper of `paper`'s size in the form's orientation,
-// with the form's picture under them or without it (for printing on a pre-printed form
-// elsewhere). Stores nothing else. Throws AppError when the offsets or the file fail.
+// Filled forms as a PDF file, one page per document: the texts exactly where the print run puts
+// them on a PDF (real, selectable text in the printed fonts) on paper of `paper`'s size in the
+// form's orientation, with the form's picture under them or without it (for printing on a
+// pre-printed form elsewhere). Stores nothing else. Throws AppError when the offsets or the file
+// fail, naming the document in a batch.
 namespace PdfExport {
-void write(KindForm& form, const QString& path, const QPageSize& paper, bool withPicture);
-}
+// Where the export suggests to write: the user's documents folder, the form's template name
+// and the 编号 of the document (of the first and the last of several).
+QString suggestedPath(const QString& templateName, const QStringList& numbers);
+// Returns false when the user cancelled a batch: no file is left then.
+bool write(KindForm& form, const QString& path, const QPageSize& paper, bool withPicture,
+           const PreviewDocuments& documents, QWidget* progressParent = nullptr);
+} // namespace PdfExport

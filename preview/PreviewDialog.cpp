@@ -4,6 +4,8 @@
 #include "common/Fonts.h"
 #include "common/Prompter.h"
 #include "kinds/KindForm.h"
+#include "preview/BatchProgress.h"
+#include "preview/CalibrationAdjust.h"
 #include "preview/PdfExport.h"
 #include "preview/PreviewLayers.h"
 #include "printing/PrinterTarget.h"
@@ -16,14 +18,15 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-PreviewDialog::PreviewDialog(KindForm& form, std::function<void()> print, const QString& documentNumber,
-                             QWidget* parent)
-    : QDialog(parent), m_form(form), m_print(std::move(print)), m_documentNumber(documentNumber) {
+PreviewDialog::PreviewDialog(KindForm& form, PreviewDocuments documents, QWidget* parent)
+    : QDialog(parent), m_form(form), m_documents(std::move(documents)) {
     setObjectName(QStringLiteral("PreviewDialog"));
     setWindowTitle(QStringLiteral("打印预览 - ") + form.def().formCaption);
     setFont(Fonts::dialogFont());
@@ -33,37 +36,66 @@ PreviewDialog::PreviewDialog(KindForm& form, std::function<void()> print, const 
         setGeometry(parent->window()->geometry());
     setWindowState(Qt::WindowMaximized);
 
-    // The page is laid out once, from what the form shows now; painting it again (zoom, the
-    // picture switched) reads nothing from the form but the picture.
     m_paper = PrinterTarget::previewPaper(&m_printerFound);
-    m_page = PreviewPage::build(form, *m_paper);
-    m_paper->keepPage();
-    m_page.markOutside(m_paper->paperSize().shrunkBy(m_paper->hardwareMargins()));
-
     m_view = new QPrintPreviewWidget(&m_paper->printer(), this);
     m_view->setObjectName(QStringLiteral("previewView"));
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         QPainter painter;
-        if (painter.begin(printer))
-            m_paper->paintPage(painter);
+        if (!painter.begin(printer))
+            return;
+        for (int i = 0; i < m_paper->pageCount(); ++i) {
+            if (i > 0)
+                printer->newPage();
+            m_paper->paintPage(painter, i);
+        }
     });
-    if (auto* graphics = m_view->findChild<QGraphicsView*>())
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &PreviewDialog::updatePageLabel);
+    if (auto* graphics = m_view->findChild<QGraphicsView*>()) {
         graphics->viewport()->installEventFilter(this);
+        connect(graphics->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                &PreviewDialog::updatePageLabel);
+    }
 
-    m_status = new QLabel(statusText(), this);
+    m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("previewStatus"));
-    if (!m_page.outside.isEmpty())
-        m_status->setStyleSheet(QStringLiteral("color: #c00;"));
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildZoomBar());
     layout->addWidget(m_view, 1);
     layout->addWidget(buildButtonRow());
-    updateLayers();
-    m_view->fitInView();
 }
 
 PreviewDialog::~PreviewDialog() = default;
+
+bool PreviewDialog::build() {
+    // The pages are laid out once, from what the form shows now; painting them again (zoom, the
+    // picture switched) reads nothing from the form but the picture.
+    BatchProgress progress(QStringLiteral("正在生成预览"), m_documents.count, this);
+    int at = -1;
+    std::optional<QVector<PreviewPage>> pages;
+    try {
+        pages =
+            PreviewPage::buildPages(m_form, *m_paper, m_documents.count, m_documents.stepper(progress, at));
+    } catch (const AppError& e) {
+        throw m_documents.named(at, e);
+    }
+    if (!pages)
+        return false;
+    m_pages = std::move(*pages);
+    m_paper->keepPage();
+    const QSize printable = m_paper->paperSize().shrunkBy(m_paper->hardwareMargins());
+    bool outside = false;
+    for (PreviewPage& page : m_pages) {
+        page.markOutside(printable);
+        outside |= !page.outside.isEmpty();
+    }
+    m_status->setText(statusText());
+    m_status->setStyleSheet(outside ? QStringLiteral("color: #c00;") : QString());
+    updateLayers();
+    m_view->updatePreview();
+    m_view->fitInView();
+    updatePageLabel();
+    return true;
+}
 
 QWidget* PreviewDialog::buildZoomBar() {
     auto* bar = new QWidget(this);
@@ -94,6 +126,24 @@ QWidget* PreviewDialog::buildZoomBar() {
         m_view->updatePreview();
     });
     row->addWidget(m_showPicture);
+    row->addSpacing(24);
+    // Page by page through a batch.
+    QToolButton* previous = tool("previousPage", QStringLiteral("上一页"), [this] {
+        m_view->setCurrentPage(m_view->currentPage() - 1);
+        updatePageLabel();
+    });
+    m_pageLabel = new QLabel(bar);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    row->addWidget(m_pageLabel);
+    QToolButton* next = tool("nextPage", QStringLiteral("下一页"), [this] {
+        m_view->setCurrentPage(m_view->currentPage() + 1);
+        updatePageLabel();
+    });
+    previous->setShortcut(QKeySequence::MoveToPreviousPage);
+    next->setShortcut(QKeySequence::MoveToNextPage);
+    for (QWidget* w :
+         {static_cast<QWidget*>(previous), static_cast<QWidget*>(m_pageLabel), static_cast<QWidget*>(next)})
+        w->setVisible(m_documents.isBatch());
     row->addStretch(1);
     return bar;
 }
@@ -111,6 +161,11 @@ QWidget* PreviewDialog::buildButtonRow() {
         row->addWidget(b);
         return b;
     };
+    connect(button("calibrationSheet", QStringLiteral("打印校准页&K")), &QPushButton::clicked, this,
+            &PreviewDialog::printCalibration);
+    connect(button("calibrationAdjust", QStringLiteral("按校准结果调整&J…")), &QPushButton::clicked, this,
+            &PreviewDialog::adjustOffsets);
+    row->addSpacing(16);
     connect(button("previewPrint", QStringLiteral("打印&P")), &QPushButton::clicked, this,
             &PreviewDialog::printAndClose);
     row->addSpacing(16);
@@ -130,8 +185,12 @@ void PreviewDialog::updateLayers() {
     const QMargins margins = m_paper->hardwareMargins();
     PrinterTarget::Layer under;
     if (m_showPicture->isChecked())
-        under = PreviewLayers::picture(m_form, m_page.pictureRect, margins);
-    m_paper->setLayers(under, PreviewLayers::frameAndMarks(m_page, m_paper->paperSize(), margins));
+        under = PreviewLayers::picture(m_form, m_pages, margins);
+    m_paper->setLayers(under, PreviewLayers::frameAndMarks(m_pages, m_paper->paperSize(), margins));
+}
+
+void PreviewDialog::updatePageLabel() {
+    m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(m_view->currentPage()).arg(m_view->pageCount()));
 }
 
 QString PreviewDialog::statusText() const {
@@ -142,26 +201,34 @@ QString PreviewDialog::statusText() const {
         parts << QStringLiteral("打印机：%1，%2")
                      .arg(m_paper->printer().printerName(),
                           m_paper->printer().pageLayout().pageSize().name());
-    if (!m_page.outsideFields.isEmpty())
-        parts << QStringLiteral("%1 个字段超出可打印区域：%2")
-                     .arg(m_page.outsideFields.size())
-                     .arg(m_page.outsideFields.join(QStringLiteral(", ")));
+    QStringList fields;
+    QStringList where;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        for (const QString& f : m_pages[i].outsideFields)
+            if (!fields.contains(f))
+                fields << f;
+        if (!m_pages[i].outsideFields.isEmpty() && m_pages.size() > 1)
+            where << QString::number(i + 1);
+    }
+    if (!fields.isEmpty()) {
+        QString text = QStringLiteral("%1 个字段超出可打印区域：%2")
+                           .arg(fields.size())
+                           .arg(fields.join(QStringLiteral(", ")));
+        if (!where.isEmpty())
+            text += QStringLiteral("（第 %1 页）").arg(where.join(QStringLiteral(", ")));
+        parts << text;
+    }
     return parts.join(QStringLiteral("；"));
 }
 
 void PreviewDialog::printAndClose() {
     // A failure leaves the preview open, its error shown by whoever called.
-    m_print();
+    m_documents.print();
     accept();
 }
 
 QString PreviewDialog::suggestedPdf() const {
-    QString name = m_form.def().templateName;
-    if (!m_documentNumber.isEmpty())
-        name += QLatin1Char('-') + m_documentNumber;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(name + QStringLiteral(".pdf"));
+    return PdfExport::suggestedPath(m_form.def().templateName, m_documents.numbers);
 }
 
 void PreviewDialog::exportPdf() {
@@ -171,10 +238,26 @@ void PreviewDialog::exportPdf() {
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    PdfExport::write(m_form, path, m_paper->printer().pageLayout().pageSize(), m_pdfPicture->isChecked());
+    if (!PdfExport::write(m_form, path, m_paper->printer().pageLayout().pageSize(), m_pdfPicture->isChecked(),
+                          m_documents, this))
+        return;
     Prompter::current().ask({QStringLiteral("提示信息"),
                              QStringLiteral("已导出：%1").arg(QDir::toNativeSeparators(path)),
                              Prompter::Icon::Information, Prompter::Buttons::Ok});
+}
+
+void PreviewDialog::printCalibration() {
+    if (m_documents.printCalibration)
+        m_documents.printCalibration();
+}
+
+void PreviewDialog::adjustOffsets() {
+    CalibrationAdjust dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CalibrationAdjust::apply(m_form, dialog.rightBox()->value(), dialog.downBox()->value());
+    // The pages show the texts where they now go.
+    build();
 }
 
 bool PreviewDialog::eventFilter(QObject* watched, QEvent* event) {

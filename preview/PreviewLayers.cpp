@@ -5,17 +5,33 @@
 #include "preview/PreviewPage.h"
 
 #include <QPainter>
+#include <QSet>
 
-PrinterTarget::Layer PreviewLayers::picture(const KindForm& form, const QRect& pictureRect,
-                                            const QMargins& margins) {
-    const TemplatePicture* picture = form.picture();
-    const QRectF target = QRectF(pictureRect).translated(margins.left(), margins.top());
-    return [picture, target](QPainter& painter) { picture->paint(painter, target); };
+namespace {
+
+// Device units of one millimetre on the painter's device.
+double perMm(const QPainter& painter) {
+    return painter.device()->logicalDpiX() / 25.4;
 }
 
-PrinterTarget::Layer PreviewLayers::frameAndMarks(const PreviewPage& page, const QSize& paper,
+} // namespace
+
+PrinterTarget::Layer PreviewLayers::picture(const KindForm& form, const QVector<PreviewPage>& pages,
+                                            const QMargins& margins) {
+    const TemplatePicture* picture = form.picture();
+    return [picture, &pages, margins](QPainter& painter, int page) {
+        if (page < pages.size())
+            picture->paint(painter,
+                           QRectF(pages[page].pictureRect).translated(margins.left(), margins.top()));
+    };
+}
+
+PrinterTarget::Layer PreviewLayers::frameAndMarks(const QVector<PreviewPage>& pages, const QSize& paper,
                                                   const QMargins& margins) {
-    return [&page, paper, margins](QPainter& painter) {
+    return [&pages, paper, margins](QPainter& painter, int pageIndex) {
+        if (pageIndex >= pages.size())
+            return;
+        const PreviewPage& page = pages[pageIndex];
         painter.save();
         const QRect sheet(QPoint(0, 0), paper);
         const QRect printable = sheet.marginsRemoved(margins);
@@ -27,7 +43,7 @@ PrinterTarget::Layer PreviewLayers::frameAndMarks(const PreviewPage& page, const
         painter.drawRect(printable.adjusted(0, 0, -1, -1));
 
         // A mark stays at least a millimetre thick, so that a text just off the paper still shows.
-        const int mm = qMax(1, painter.device()->logicalDpiX() * 10 / 254);
+        const int mm = qMax(1, qRound(perMm(painter)));
         QPen red(QColor(220, 30, 30));
         red.setCosmetic(true);
         red.setWidth(2);
@@ -47,6 +63,61 @@ PrinterTarget::Layer PreviewLayers::frameAndMarks(const PreviewPage& page, const
             painter.setPen(red);
             painter.setBrush(QColor(220, 30, 30, 50));
             painter.drawRect(box);
+        }
+        painter.restore();
+    };
+}
+
+PrinterTarget::Layer PreviewLayers::calibration(const QVector<PreviewPage>& pages, const QSize& paper,
+                                                const QMargins& margins) {
+    return [&pages, paper, margins](QPainter& painter, int pageIndex) {
+        painter.save();
+        const double mm = perMm(painter);
+        QPen pen(Qt::black);
+        pen.setWidthF(0.15 * mm);
+        painter.setPen(pen);
+        QFont numbers(QStringLiteral("宋体"));
+        numbers.setPointSize(7);
+        painter.setFont(numbers);
+        const QFontMetrics fm = painter.fontMetrics();
+
+        // The rulers start where the printer can print; each tick stands at whole millimetres
+        // from the paper's edge.
+        const int top = margins.top(), left = margins.left();
+        auto length = [&](int k) { return (k % 10 == 0 ? 6 : k % 5 == 0 ? 4 : 2) * mm; };
+        for (int k = 1; k * mm < paper.width(); ++k) {
+            const double x = k * mm;
+            if (x < left)
+                continue;
+            painter.drawLine(QPointF(x, top), QPointF(x, top + length(k)));
+            if (k % 10 == 0) {
+                const QString n = QString::number(k);
+                painter.drawText(QPointF(x - fm.horizontalAdvance(n) / 2.0, top + 7 * mm + fm.ascent()), n);
+            }
+        }
+        for (int k = 1; k * mm < paper.height(); ++k) {
+            const double y = k * mm;
+            if (y < top)
+                continue;
+            painter.drawLine(QPointF(left, y), QPointF(left + length(k), y));
+            // The corner keeps the top ruler's 10 only, so that the two do not overlap.
+            if (k % 10 == 0 && k > 10)
+                painter.drawText(QPointF(left + 7 * mm, y - fm.height() / 2.0 + fm.ascent()),
+                                 QString::number(k));
+        }
+
+        // One cross per field, where its first text starts; the name below and right of it.
+        if (pageIndex < pages.size()) {
+            QSet<QString> done;
+            for (const PageRecorder::Text& t : pages[pageIndex].texts) {
+                if (done.contains(t.field))
+                    continue;
+                done.insert(t.field);
+                const QPointF p(t.x + margins.left(), t.y + margins.top());
+                painter.drawLine(p - QPointF(1.5 * mm, 0), p + QPointF(1.5 * mm, 0));
+                painter.drawLine(p - QPointF(0, 1.5 * mm), p + QPointF(0, 1.5 * mm));
+                painter.drawText(p + QPointF(mm, mm + fm.ascent()), t.field);
+            }
         }
         painter.restore();
     };

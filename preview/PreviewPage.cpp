@@ -21,6 +21,7 @@ public:
     int averageCharWidth() const override { return 0; }
     void drawText(int x, int y, const QString&) override { point = QPoint(x, y); }
     void beginDocument(const QString&) override {}
+    void newPage() override {}
     void endDocument() override {}
     void abortDocument() override {}
 
@@ -39,23 +40,41 @@ QPoint landing(PrintTarget& target, const QString& offsetFile, int canvasX, int 
 } // namespace
 
 PreviewPage PreviewPage::build(KindForm& form, PrintTarget& target) {
-    PreviewPage page;
+    return buildPages(form, target, 1, nullptr)->first();
+}
+
+std::optional<QVector<PreviewPage>> PreviewPage::buildPages(KindForm& form, PrintTarget& target, int count,
+                                                            const std::function<bool(int)>& show,
+                                                            bool printTexts) {
+    QVector<PreviewPage> pages;
     target.setOrientation(form.printOrientation());
-    PageRecorder recorder(target);
+    PageRecorder recorder(target, printTexts);
     recorder.beginDocument(form.def().templateName);
     try {
-        PrintRun::placeFields(form, recorder);
-        page.texts = recorder.texts();
+        // The offsets and the picture's place are the form's, the same for every document.
         const QRect canvasRect(form.picture()->mapTo(form.canvas(), QPoint(0, 0)), form.picture()->size());
         const QString& file = form.def().offsetFile;
         const QPoint topLeft = landing(target, file, canvasRect.left(), canvasRect.top());
         const QPoint end = landing(target, file, canvasRect.right() + 1, canvasRect.bottom() + 1);
-        page.pictureRect = QRect(topLeft, end - QPoint(1, 1));
+        for (int i = 0; i < count; ++i) {
+            if (show && !show(i)) {
+                recorder.abortDocument();
+                return std::nullopt;
+            }
+            if (i > 0)
+                recorder.newPage();
+            recorder.clear();
+            PrintRun::placeFields(form, recorder);
+            PreviewPage page;
+            page.texts = recorder.texts();
+            page.pictureRect = QRect(topLeft, end - QPoint(1, 1));
+            pages.append(std::move(page));
+        }
     } catch (...) {
         recorder.abortDocument();
         throw;
     }
-    return page;
+    return pages;
 }
 
 void PreviewPage::markOutside(const QSize& printable) {

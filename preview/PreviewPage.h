@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+#include <optional>
 
 class KindForm;
 
@@ -17,6 +19,12 @@ public:
     // print list on it. The document is left open for the caller to end, keep or abort; a
     // failure (a bad offset file) aborts it and throws AppError.
     static PreviewPage build(KindForm& form, PrintTarget& target);
+    // The same for `count` documents, one page each in one document: `show(i)` makes document i
+    // the one the form shows and returns false to stop (the document is then aborted and nothing
+    // is returned). `printTexts` false: the target gets the pages but none of the texts.
+    static std::optional<QVector<PreviewPage>> buildPages(KindForm& form, PrintTarget& target, int count,
+                                                          const std::function<bool(int)>& show,
+                                                          bool printTexts = true);
     // Finds the texts that start outside a printable area of `printable` device units (the
     // paper as the orientation turned it).
     void markOutside(const QSize& printable);

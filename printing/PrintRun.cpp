@@ -102,6 +102,33 @@ void PrintRun::print(KindForm& form, TemplateStore& store, PrintTarget& target) 
     target.endDocument();
 }
 
+bool PrintRun::printDocuments(KindForm& form, TemplateStore& store, PrintTarget& target, int count,
+                              const std::function<bool(int)>& show, const std::function<void()>& placed) {
+    target.setOrientation(form.printOrientation());
+    store.StoreTemplateRow(form);
+    LayoutFile::SaveLayout(form);
+    target.beginDocument(form.def().templateName);
+    try {
+        for (int i = 0; i < count; ++i) {
+            if (!show(i)) {
+                // No half batch comes out of the printer.
+                target.abortDocument();
+                return false;
+            }
+            if (i > 0)
+                target.newPage();
+            placeFields(form, target);
+        }
+    } catch (...) {
+        target.abortDocument();
+        throw;
+    }
+    if (placed)
+        placed();
+    target.endDocument();
+    return true;
+}
+
 void PrintRun::placeFields(KindForm& form, PrintTarget& target) {
     const QString& file = form.def().offsetFile;
     for (const QString& name : form.def().printOrder) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class KindForm;
 class PrintOutput;
 class PrintTarget;
@@ -20,6 +22,14 @@ public:
     static void print(KindForm& form, TemplateStore& store, const PrintOutput& output);
     // The same run on a given target.
     static void print(KindForm& form, TemplateStore& store, PrintTarget& target);
+
+    // Several documents as one job, one page each, on `target`: `show(i)` makes document i the
+    // one the form shows, or returns false to stop (the job is then dropped whole and false
+    // returned). The template row and the layout file are stored once, before the first page.
+    // `placed` runs once every page is placed, before the job goes to the printer.
+    static bool printDocuments(KindForm& form, TemplateStore& store, PrintTarget& target, int count,
+                               const std::function<bool(int)>& show,
+                               const std::function<void()>& placed = {});
 
     // Places the kind's print list on an open document (no printer set-up, no storing).
     static void placeFields(KindForm& form, PrintTarget& target);

@@ -31,7 +31,9 @@ public:
     virtual void drawText(int x, int y, const QString& text) = 0;
 
     virtual void beginDocument(const QString& title) = 0;
-    // Ejects the page, even when nothing was drawn on it. Throws AppError when the page did not
+    // Ends the page of the open document and begins the next one, in the same job.
+    virtual void newPage() = 0;
+    // Ejects the pages, even when nothing was drawn on them. Throws AppError when the page did not
     // reach the printer.
     virtual void endDocument() = 0;
     // Drops the open document: nothing reaches the paper.

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "printing/CupsQueue.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinterInfo>
@@ -128,13 +129,27 @@ int PrinterTarget::averageCharWidth() const {
 
 void PrinterTarget::drawText(int x, int y, const QString& text) {
     if (m_open && !text.isEmpty())
-        m_texts.append({m_font, x, y, text});
+        m_pages.last().append({m_font, x, y, text});
 }
 
 void PrinterTarget::beginDocument(const QString& title) {
     m_printer.setDocName(title);
-    m_texts.clear();
+    m_pages = {{}};
+    m_cancelled = false;
     m_open = true;
+}
+
+void PrinterTarget::newPage() {
+    if (m_open)
+        m_pages.append(QVector<Text>());
+}
+
+void PrinterTarget::setPageProgress(PageProgress progress) {
+    m_progress = std::move(progress);
+}
+
+bool PrinterTarget::canCancelPainting() const {
+    return m_printer.outputFormat() == QPrinter::PdfFormat;
 }
 
 void PrinterTarget::endDocument() {
@@ -148,13 +163,27 @@ void PrinterTarget::endDocument() {
     const int newestBefore = toQueue ? queue.newestJob() : -1;
     QPainter painter;
     if (!painter.begin(&m_printer)) {
-        m_texts.clear();
+        m_pages.clear();
         if (m_printer.outputFormat() == QPrinter::PdfFormat)
             throw AppError(QStringLiteral("Cannot create file \"%1\".").arg(m_printer.outputFileName()));
         throw AppError(noPrinter());
     }
-    paintPage(painter);
-    m_texts.clear();
+    const int total = int(m_pages.size());
+    for (int i = 0; i < total; ++i) {
+        if (i > 0)
+            m_printer.newPage();
+        paintPage(painter, i);
+        // A PDF file is only ours until it is finished: a cancelled one is removed. A queue's job
+        // cannot be taken back once its pages are painted, so it is finished.
+        if (m_progress && !m_progress(i + 1, total) && canCancelPainting()) {
+            painter.end();
+            QFile::remove(m_printer.outputFileName());
+            m_pages.clear();
+            m_cancelled = true;
+            return;
+        }
+    }
+    m_pages.clear();
     painter.end();
     if (toQueue)
         queue.checkJobCreatedAfter(newestBefore);
@@ -164,10 +193,16 @@ void PrinterTarget::keepPage() {
     m_open = false;
 }
 
-void PrinterTarget::paintPage(QPainter& painter) const {
+int PrinterTarget::pageCount() const {
+    return int(m_pages.size());
+}
+
+void PrinterTarget::paintPage(QPainter& painter, int page) const {
+    if (page < 0 || page >= m_pages.size())
+        return;
     painter.save();
     if (m_under)
-        m_under(painter);
+        m_under(painter, page);
     // Device (0, 0) is the printable area's top-left corner; QPainter places text by its
     // baseline, so the font's ascent is added to put the text's top at the given point.
     const QMargins margins = hardwareMargins();
@@ -175,7 +210,7 @@ void PrinterTarget::paintPage(QPainter& painter) const {
     QFont current;
     int ascent = 0;
     bool first = true;
-    for (const Text& t : m_texts) {
+    for (const Text& t : m_pages[page]) {
         if (first || !(t.font == current)) {
             current = t.font;
             painter.setFont(current);
@@ -186,10 +221,10 @@ void PrinterTarget::paintPage(QPainter& painter) const {
     }
     painter.restore();
     if (m_over)
-        m_over(painter);
+        m_over(painter, page);
 }
 
 void PrinterTarget::abortDocument() {
     m_open = false;
-    m_texts.clear();
+    m_pages.clear();
 }

@@ -39,6 +39,7 @@ public:
     int averageCharWidth() const override;
     void drawText(int x, int y, const QString& text) override;
     void beginDocument(const QString& title) override;
+    void newPage() override;
     void endDocument() override;
     void abortDocument() override;
 
@@ -50,16 +51,24 @@ public:
     // The whole sheet as it lies for the current orientation, in device units.
     QSize paperSize() const;
 
-    // What is painted with the texts of a page, under and over them, in device units from the
-    // sheet's top-left corner. A printer for paper leaves both empty.
-    using Layer = std::function<void(QPainter&)>;
+    // What is painted with the texts of a page (numbered from 0), under and over them, in
+    // device units from the sheet's top-left corner. A printer for paper leaves both empty.
+    using Layer = std::function<void(QPainter&, int page)>;
     void setLayers(Layer under, Layer over);
 
-    // Ends the document and keeps its page instead of sending it, to be painted by paintPage.
+    // Called by endDocument after each page is painted, with the pages done and their number;
+    // returning false cancels a PDF file (it is removed). A queue's job is always finished.
+    using PageProgress = std::function<bool(int done, int total)>;
+    void setPageProgress(PageProgress progress);
+    bool canCancelPainting() const;
+    // The last endDocument was cancelled: nothing was written.
+    bool wasCancelled() const { return m_cancelled; }
+
+    // Ends the document and keeps its pages instead of sending them, to be painted by paintPage.
     void keepPage();
-    // Paints the kept page (or the open document's texts) with its layers on `painter`, begun
-    // on printer().
-    void paintPage(QPainter& painter) const;
+    int pageCount() const;
+    // Paints kept page `page` with its layers on `painter`, begun on printer().
+    void paintPage(QPainter& painter, int page) const;
 
 private:
     explicit PrinterTarget(const QPrinterInfo& info);
@@ -73,7 +82,9 @@ private:
 
     QPrinter m_printer;
     QFont m_font;
-    QVector<Text> m_texts;
+    QVector<QVector<Text>> m_pages;
     Layer m_under, m_over;
+    PageProgress m_progress;
     bool m_open = false;
+    bool m_cancelled = false;
 };

@@ -7,10 +7,13 @@
 #include "records/RecordTableModel.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace {
 constexpr int ColumnWidth = 100;
@@ -22,7 +25,9 @@ RecordGrid::RecordGrid(const QString& name, RecordSet* set, const QString& table
     setObjectName(name);
     setModel(m_model);
     setItemDelegate(new RecordGridDelegate(m_model, this));
-    setSelectionMode(SingleSelection);
+    // Several rows can be selected (click, Ctrl+click, Shift+click, Shift+arrows, Ctrl+A) for
+    // batch printing; the current cell stays the set's current row.
+    setSelectionMode(ExtendedSelection);
     setSelectionBehavior(SelectItems);
     setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
     setTabKeyNavigation(true);
@@ -238,4 +243,31 @@ void RecordGrid::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     QTableView::mouseReleaseEvent(e);
+}
+
+QVector<int> RecordGrid::selectedRows() const {
+    QVector<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        if (!rows.contains(i.row()))
+            rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && m_set->isOpen() && m_set->currentRow() >= 0)
+        rows.append(m_set->currentRow());
+    return rows;
+}
+
+void RecordGrid::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("batchMenu"));
+    const QAction* print = menu.addAction(QStringLiteral("批量打印&P"));
+    const QAction* preview = menu.addAction(QStringLiteral("批量预览&V"));
+    menu.addSeparator();
+    const QAction* pdf = menu.addAction(QStringLiteral("导出&PDF…"));
+    const QAction* chosen = menu.exec(e->globalPos());
+    if (chosen == print)
+        emit batchRequested(Batch::Print);
+    else if (chosen == preview)
+        emit batchRequested(Batch::Preview);
+    else if (chosen == pdf)
+        emit batchRequested(Batch::Pdf);
 }

@@ -27,6 +27,15 @@ public:
     RecordSet* recordSet() const { return m_set; }
     RecordTableModel* recordModel() const { return m_model; }
 
+    // The rows of the selected cells, in the grid's order; the current row when none is selected.
+    QVector<int> selectedRows() const;
+
+    enum class Batch { Print, Preview, Pdf };
+
+signals:
+    // The context menu asked to print, preview or export the selected rows.
+    void batchRequested(RecordGrid::Batch action);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -34,6 +43,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void followSet();

@@ -136,7 +136,7 @@ TEST_F(PreviewTest, PdfExportHoldsThePrintRunsTextsAndThePictureOnlyWhenAsked) {
     for (bool withPicture : {false, true}) {
         SCOPED_TRACE(withPicture);
         const QString exported = dir.filePath(withPicture ? "with.pdf" : "without.pdf");
-        PdfExport::write(f, exported, pdfPrinter.pageLayout().pageSize(), withPicture);
+        ASSERT_TRUE(PdfExport::write(f, exported, pdfPrinter.pageLayout().pageSize(), withPicture, {}));
         const QVector<Page> got = readWords(exported);
         ASSERT_EQ(got.size(), 1);
         EXPECT_NEAR(got.first().width, want.first().width, 1);
@@ -173,13 +173,13 @@ TEST_F(PreviewTest, WithoutAPrinterShowsA4AndNamesTheChequesStubFieldsOffThePape
     f.hxEdit()->setText(QStringLiteral("-60"));
 
     bool printed = false;
-    PreviewDialog dialog(
-        f,
-        [&] {
-            printed = true;
-            PrintRun::print(f, *store, output);
-        },
-        QString());
+    PreviewDocuments single;
+    single.print = [&] {
+        printed = true;
+        PrintRun::print(f, *store, output);
+    };
+    PreviewDialog dialog(f, single);
+    ASSERT_TRUE(dialog.build());
     EXPECT_FALSE(dialog.printerFound());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("打印预览 - 支票打印"));
 

@@ -25,7 +25,7 @@ public:
 
     QVector<Text> texts;
     QVector<QPageLayout::Orientation> orientations;
-    int begun = 0, ended = 0, aborted = 0;
+    int begun = 0, ended = 0, aborted = 0, pages = 0;
     QString title;
 
     int logPixelsX() const override { return dpiX; }
@@ -45,6 +45,7 @@ public:
         ++begun;
         title = t;
     }
+    void newPage() override { ++pages; }
     void endDocument() override { ++ended; }
     void abortDocument() override { ++aborted; }
 

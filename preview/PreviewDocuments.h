@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/AppError.h"
+
+#include <QStringList>
+#include <functional>
+
+class BatchProgress;
+
+// The documents a preview, a PDF file or a batch print is made of, one page each, in order.
+struct PreviewDocuments {
+    int count = 1;
+    // Makes document i the one the form shows (throws AppError when it cannot); empty for a
+    // single document: the form as it is on screen.
+    std::function<void(int)> show;
+    // 编号 of each document; empty for one not yet stored.
+    QStringList numbers;
+    // Prints the documents as 打印 does, as one job (throws AppError on failure).
+    std::function<void()> print;
+    // Prints the calibration sheet of the form (throws AppError on failure).
+    std::function<void()> printCalibration;
+
+    bool isBatch() const { return count > 1 || bool(show); }
+
+    // A `show` for the print run: steps `progress` (false once cancelled), shows document i and
+    // keeps in `at` the document being worked on.
+    std::function<bool(int)> stepper(BatchProgress& progress, int& at) const;
+    // The error `e` of document `at`, named by its 编号 when several documents are worked on.
+    AppError named(int at, const AppError& e) const;
+};
