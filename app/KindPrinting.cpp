@@ -149,10 +149,12 @@ void KindPrinting::printDocuments(const PreviewDocuments& batch) {
         return;
     const std::unique_ptr<PrintTarget> target = m_output.open();
     BatchProgress progress(QStringLiteral("正在打印"), batch.count, m_form->window());
-    if (auto* printer = dynamic_cast<PrinterTarget*>(target.get()))
+    if (auto* printer = dynamic_cast<PrinterTarget*>(target.get())) {
+        printer->setStreaming(true);
         printer->setPageProgress([&progress, printer](int done, int total) {
             return progress.pageDone(done, total, printer->canCancelPainting());
         });
+    }
     int at = -1;
     try {
         PrintRun::printDocuments(*m_form, m_templates, *target, batch.count, batch.stepper(progress, at),

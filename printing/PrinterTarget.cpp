@@ -84,7 +84,11 @@ QMargins PrinterTarget::hardwareMargins() const {
                     qRound(m.bottom() * perPoint));
 }
 
-PrinterTarget::~PrinterTarget() = default;
+PrinterTarget::~PrinterTarget() {
+    // A streamed document never ended is no document.
+    if (m_streamPainter)
+        abortDocument();
+}
 
 int PrinterTarget::logPixelsX() const {
     return m_printer.logicalDpiX();
@@ -140,8 +144,33 @@ void PrinterTarget::beginDocument(const QString& title) {
 }
 
 void PrinterTarget::newPage() {
-    if (m_open)
+    if (!m_open)
+        return;
+    if (m_streaming)
+        paintStreamedPage();
+    else
         m_pages.append(QVector<Text>());
+}
+
+void PrinterTarget::setStreaming(bool streaming) {
+    // Only a file can be taken back once painting has begun: it is removed.
+    m_streaming = streaming && m_printer.outputFormat() == QPrinter::PdfFormat;
+}
+
+void PrinterTarget::paintStreamedPage() {
+    if (!m_streamPainter) {
+        m_streamPainter = std::make_unique<QPainter>();
+        if (!m_streamPainter->begin(&m_printer)) {
+            m_streamPainter.reset();
+            m_pages.clear();
+            m_open = false;
+            throw AppError(QStringLiteral("Cannot create file \"%1\".").arg(m_printer.outputFileName()));
+        }
+    } else {
+        m_printer.newPage();
+    }
+    paintPage(*m_streamPainter, 0);
+    m_pages = {{}};
 }
 
 void PrinterTarget::setPageProgress(PageProgress progress) {
@@ -158,6 +187,14 @@ void PrinterTarget::endDocument() {
     m_open = false;
     // Qt hands the page to the queue without saying whether the queue took it: the queue's jobs
     // before and after tell.
+    if (m_streaming) {
+        // The pages before the last one are painted already.
+        paintStreamedPage();
+        m_streamPainter->end();
+        m_streamPainter.reset();
+        m_pages.clear();
+        return;
+    }
     const bool toQueue = m_printer.outputFormat() == QPrinter::NativeFormat;
     const CupsQueue queue(m_printer.printerName());
     const int newestBefore = toQueue ? queue.newestJob() : -1;
@@ -227,4 +264,9 @@ void PrinterTarget::paintPage(QPainter& painter, int page) const {
 void PrinterTarget::abortDocument() {
     m_open = false;
     m_pages.clear();
+    if (m_streamPainter) {
+        m_streamPainter->end();
+        m_streamPainter.reset();
+        QFile::remove(m_printer.outputFileName());
+    }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QPrinterInfo;
 
 // The print target of the program: a high-resolution QPrinter on the system's default queue, or
@@ -64,6 +65,11 @@ public:
     // The last endDocument was cancelled: nothing was written.
     bool wasCancelled() const { return m_cancelled; }
 
+    // A PDF file of many pages is painted page by page as the pages are finished, so that memory
+    // does not grow with the number of pages; an aborted one is removed. Ignored for a queue,
+    // whose pages wait for the end of the document. Not with layers that need all the pages.
+    void setStreaming(bool streaming);
+
     // Ends the document and keeps its pages instead of sending them, to be painted by paintPage.
     void keepPage();
     int pageCount() const;
@@ -82,7 +88,11 @@ private:
 
     QPrinter m_printer;
     QFont m_font;
+    void paintStreamedPage();
+
     QVector<QVector<Text>> m_pages;
+    bool m_streaming = false;
+    std::unique_ptr<QPainter> m_streamPainter;
     Layer m_under, m_over;
     PageProgress m_progress;
     bool m_open = false;
