@@ -58,11 +58,18 @@ QString BackupCatalog::newName(const QDateTime& time, bool beforeRestore) {
     const QString stem = QStringLiteral("trfp-") + time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString tail = beforeRestore ? QLatin1Char('-') + kBeforeRestore : QString();
     const QDir dir(folder());
-    QString name = stem + tail;
-    // Two backups in one second (立即备份 pressed twice) each keep a name of their own.
-    for (int n = 2; dir.exists(name + QStringLiteral(".db")) || dir.exists(name); ++n)
-        name = stem + QStringLiteral("-%1").arg(n) + tail;
-    return name;
+    // Two backups in one second (立即备份 pressed twice, a restore right after a backup) each
+    // keep a name of their own, numbered in the order they were made whatever their kind.
+    auto taken = [&dir](const QString& numbered) {
+        for (const QString& name : {numbered, numbered + QLatin1Char('-') + kBeforeRestore})
+            if (dir.exists(name + QStringLiteral(".db")) || dir.exists(name))
+                return true;
+        return false;
+    };
+    QString numbered = stem;
+    for (int n = 2; taken(numbered); ++n)
+        numbered = stem + QStringLiteral("-%1").arg(n);
+    return numbered + tail;
 }
 
 void BackupCatalog::rotate() {

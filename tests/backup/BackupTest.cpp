@@ -89,7 +89,11 @@ TEST_F(BackupTest, TwoBackupsInOneSecondKeepBoth) {
     EXPECT_FALSE(first.beforeRestore || second.beforeRestore);
     EXPECT_TRUE(third.beforeRestore);
     EXPECT_TRUE(third.file.contains("恢复前"));
-    EXPECT_EQ(BackupCatalog::list().size(), 3);
+    // Newest first, in the order they were made.
+    const QList<Backup> all = BackupCatalog::list();
+    ASSERT_EQ(all.size(), 3);
+    if (first.time == third.time)
+        EXPECT_EQ(all.first().file, third.file);
 }
 
 TEST_F(BackupTest, DailyBackupOnceADay) {
