@@ -68,6 +68,7 @@ BackupDialog::BackupDialog(bool serverStore, Restorer restorer, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 230);
     m_list->setColumnWidth(1, 90);
     for (int c = 2; c < m_list->columnCount(); ++c)
