@@ -266,6 +266,36 @@ TEST_F(BackupWindowTest, DamagedStoreAtStartOffersTheNewestBackup) {
     }
 }
 
+// A backup of a large store runs in steps between which the window's events go on: a timer keeps
+// firing.
+TEST_F(BackupWindowTest, WindowKeepsWorkingWhileALargeStoreIsBackedUp) {
+    start();
+    {
+        QSqlDatabase db = QSqlDatabase::database(Database::connectionName());
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("insert into jk3 (g1) values (?)");
+        const QString memo(2000, QChar(0x8d27));
+        for (int i = 0; i < 12000; ++i) {
+            q.addBindValue(memo);
+            ASSERT_TRUE(q.exec());
+        }
+        db.commit();
+    }
+    auto d = dialog();
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    d->backupButton()->click();
+    const int ticksDuringBackup = ticks;
+    timer.stop();
+    EXPECT_GT(ticksDuringBackup, 0);
+    const Backup made = BackupCatalog::list().first();
+    EXPECT_EQ(BackupCatalog::documentCounts(made), (QList<int>{0, 0, 12000, 0}));
+}
+
 TEST_F(BackupWindowTest, ServerStoreDialogOnlyExplains) {
     start();
     BackupDialog d(true, [](const Backup&) { return false; });
