@@ -1,7 +1,11 @@
 #include "app/TForm1.h"
 
 #include "app/Application.h"
+#include "app/BackupDialog.h"
+#include "app/BackupProgress.h"
 #include "app/DocumentKind.h"
+#include "app/RestoreRun.h"
+#include "backup/DailyBackup.h"
 #include "common/AppError.h"
 #include "common/AppTitle.h"
 #include "common/Fonts.h"
@@ -10,6 +14,7 @@
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
+#include "data/StoreDamaged.h"
 #include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
 #include "kinds/LayoutEditor.h"
@@ -85,8 +90,22 @@ void TForm1::openDatabase() {
     // its own error.
     try {
         Database::open();
+    } catch (const StoreDamaged& e) {
+        RestoreRun::offerAfterDamage(e);
     } catch (const AppError& e) {
         Prompter::current().showError(e.text());
+    }
+    if (Database::isOpen())
+        runDailyBackup();
+}
+
+void TForm1::runDailyBackup() {
+    // A backup that fails is said once and changes nothing: the store stays open and in use.
+    try {
+        BackupProgress progress(QStringLiteral("正在备份今天的数据…"), nullptr);
+        DailyBackup::runIfDue(progress.callback());
+    } catch (const AppError& e) {
+        Prompter::current().showError(QStringLiteral("今天的自动备份没有完成：\n%1").arg(e.text()));
     }
 }
 
@@ -113,6 +132,8 @@ void TForm1::buildToolbar() {
             &TForm1::yhClick);
     connect(addButton("hlp", "帮助", QStyle::SP_DialogHelpButton), &QToolButton::clicked, this,
             &TForm1::hlpClick);
+    connect(addButton("bk", "数据备份", QStyle::SP_DriveHDIcon), &QToolButton::clicked, this,
+            &TForm1::bkClick);
     connect(addButton("tc", "退出", QStyle::SP_DialogCloseButton), &QToolButton::clicked, this,
             &QWidget::close);
 
@@ -273,4 +294,44 @@ void TForm1::hlpClick() {
     // The document is handed to the desktop's opener; nothing is reported if it cannot be opened.
     QDesktopServices::openUrl(
         QUrl::fromLocalFile(InstallDir::file(QStringLiteral("澜捷进出口单据打印帮助.doc"))));
+}
+
+void TForm1::bkClick() {
+    // The local store only; the server store's dialog says who keeps its backups.
+    BackupDialog dialog(
+        false, [this](const Backup& backup) { return RestoreRun(*this).run(backup); }, this);
+    dialog.exec();
+    FormActivate();
+}
+
+bool TForm1::postPendingEdits() {
+    QList<RecordSet*> sets;
+    for (DocumentKind* kind : m_kinds)
+        sets << kind->query();
+    sets << m_userqry << m_q7;
+    try {
+        for (RecordSet* set : sets)
+            if (set->isOpen() && set->isModified())
+                set->UpdateBatch();
+    } catch (const AppError& e) {
+        Application::report(e);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::closeRecordSets() {
+    for (DocumentKind* kind : m_kinds)
+        kind->query()->close();
+    m_q7->close();
+    m_userqry->close();
+}
+
+void TForm1::reloadAfterRestore() {
+    m_activationFailures.clear();
+    runReportingErrors([this] { m_userqry->open(); });
+    for (DocumentKind* kind : m_kinds)
+        runReportingErrors([this, kind] { m_templates->LoadTemplate(*kind->form()); });
+    runReportingErrors([this] { FormActivate(); });
+    runReportingErrors([this] { showPage(m_pgc->currentIndex()); });
 }

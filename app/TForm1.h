@@ -49,6 +49,14 @@ public:
 
     void yhClick();  // 用户管理
     void hlpClick(); // 帮助
+    void bkClick();  // 数据备份
+
+    // For a restore: saves every record set's pending change (false, with the error shown, when
+    // one cannot be saved), closes every set, and after the store was replaced shows its
+    // documents, templates and accounts.
+    bool postPendingEdits();
+    void closeRecordSets();
+    void reloadAfterRestore();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -57,6 +65,7 @@ protected:
 
 private:
     void openDatabase();
+    void runDailyBackup();
     void buildToolbar();
     void buildPages();
     void pageShown(int index);

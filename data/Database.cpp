@@ -2,7 +2,11 @@
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
+#include "data/PasswordUpgrade.h"
 #include "data/Schema.h"
+#include "data/StoreCheck.h"
+#include "data/StoreDamaged.h"
+#include "data/StoreFiles.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -75,6 +79,28 @@ QString upgradeUserTable(QSqlDatabase& db) {
     return QString();
 }
 
+// The plain passwords just replaced still sit in the log's older frames: the log is copied into
+// the store and emptied. Another copy reading at this moment keeps it; its next start empties it.
+void forgetOldPages(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+// A damaged store is never used and never overwritten: it is moved aside and the window offers
+// the newest backup. A file that is no database at all stays where it is, as before.
+void checkStore(QSqlDatabase& db, const QString& path) {
+    const StoreCheck::Outcome health = StoreCheck::quickCheck(db);
+    if (health.result == StoreCheck::Result::Sound)
+        return;
+    if (health.result == StoreCheck::Result::NotADatabase)
+        fail(db, QStringLiteral("文件“%1”不是本程序可用的数据库：%2").arg(path, health.detail));
+    db.close();
+    const QString kept = StoreFiles::keepAside(path);
+    throw StoreDamaged(QStringLiteral("数据库“%1”已损坏，不能使用：\n%2\n\n损坏的文件已改名保存为“%3”。")
+                           .arg(path, health.detail, kept),
+                       kept);
+}
+
 } // namespace
 
 void Database::open() {
@@ -91,6 +117,8 @@ void Database::open() {
                                .arg(folder, probe.errorString()));
     }
 
+    StoreFiles::restrict(path);
+
     QSqlDatabase db = connection();
     db.setDatabaseName(path);
     // Another copy of the program may hold the write lock for a moment: wait rather than fail.
@@ -98,7 +126,8 @@ void Database::open() {
     if (!db.open())
         fail(db, QStringLiteral("无法打开数据库“%1”：%2").arg(path, db.lastError().text()));
 
-    // Opening does not read the file; the first query shows whether it is a database at all.
+    // Opening does not read the file; the check shows whether it is a sound database at all.
+    checkStore(db, path);
     const QString notADatabase = QStringLiteral("文件“%1”不是本程序可用的数据库：").arg(path);
     int objects = 0;
     {
@@ -110,6 +139,16 @@ void Database::open() {
     {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
+            fail(db, notADatabase + q.lastError().text());
+    }
+    {
+        // When 保存 returns, the document is on the disk: every commit waits for the log to reach
+        // it, so that neither a killed program nor a power cut loses a saved document.
+        // Deleted documents and replaced passwords are overwritten with zeros, not left in the
+        // file's free space for anyone who copies it.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
+            !q.exec(QStringLiteral("PRAGMA secure_delete=ON")))
             fail(db, notADatabase + q.lastError().text());
     }
 
@@ -138,6 +177,12 @@ void Database::open() {
     const QString upgrade = upgradeUserTable(db);
     if (!upgrade.isEmpty())
         fail(db, QStringLiteral("无法升级数据库“%1”的用户表：%2").arg(path, upgrade));
+    int hashed = 0;
+    const QString hashing = PasswordUpgrade::run(db, &hashed);
+    if (!hashing.isEmpty())
+        fail(db, QStringLiteral("无法加密数据库“%1”中的用户密码：%2").arg(path, hashing));
+    if (hashed > 0)
+        forgetOldPages(db);
 }
 
 void Database::close() {

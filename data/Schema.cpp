@@ -5,6 +5,11 @@
 namespace Schema {
 
 namespace {
+const char kEmptyPasswordHash[] =
+    "$argon2id$v=19$m=65536,t=2,p=1$DeGuOp9gFlA0IjrZg56eMw$jY/7JuYxUZHXUMpl1UxX0exTEc2oAMzBiJfCee4PIzc";
+} // namespace
+
+namespace {
 
 struct TableFamilies {
     const char* table;
@@ -116,8 +121,11 @@ QStringList createStatements() {
     // deleted account must never write or delete the one added after it.
     out << QStringLiteral("CREATE TABLE \"usertable\" (%1, \"用户\" TEXT, \"密码\" TEXT, \"职务\" TEXT)")
                .arg(keyDefinition());
-    out << QStringLiteral("INSERT INTO \"usertable\" (\"用户\", \"密码\", \"职务\") VALUES (%1, '', %1)")
-               .arg(sqlQuote(firstAccountName()));
+    // Its password is empty, as the login's hint says, and stored as a hash like every other. The
+    // hash was made once: the password is known to all, so a salt of its own would protect
+    // nothing, and a new store would cost a fifth of a second more.
+    out << QStringLiteral("INSERT INTO \"usertable\" (\"用户\", \"密码\", \"职务\") VALUES (%1, %2, %1)")
+               .arg(sqlQuote(firstAccountName()), sqlQuote(QString::fromLatin1(kEmptyPasswordHash)));
     return out;
 }
 

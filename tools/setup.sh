@@ -14,7 +14,7 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libqt6svg6
   qt6-image-formats-plugins libsqlite3-dev libgl-dev
   libwmf-dev libemf2svg-dev
-  libcups2-dev
+  libcups2-dev libsodium-dev
   fonts-arphic-uming xdg-utils qt6-translations-l10n
 )
 # What the tests need besides: the test framework, a PDF reader, a printing system with a PDF

@@ -6,6 +6,7 @@
 #include "data/RowIndicator.h"
 #include "databound/DataSource.h"
 #include "databound/FieldEdit.h"
+#include "users/PasswordField.h"
 #include "users/UserGridModel.h"
 #include "users/WindowPlacement.h"
 
@@ -49,14 +50,10 @@ TepassForm::TepassForm(RecordSet* userqry, QWidget* parent)
 
     m_uedit = new FieldEdit(this);
     m_uedit->setObjectName(QStringLiteral("uedit"));
-    m_pass = new FieldEdit(this);
-    m_pass->setObjectName(QStringLiteral("passedit"));
-    m_pass->setEchoMode(QLineEdit::Password);
-    m_pass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    m_pass = new PasswordField(m_set, this);
     m_zwedit = new FieldEdit(this);
     m_zwedit->setObjectName(QStringLiteral("zwedit"));
     m_dst->bind(m_uedit, QStringLiteral("用户"));
-    m_dst->bind(m_pass, QStringLiteral("密码"));
     m_dst->bind(m_zwedit, QStringLiteral("职务"));
 
     auto* boxes = new QGridLayout;

@@ -4,6 +4,7 @@
 
 class DataSource;
 class FieldEdit;
+class PasswordField;
 class QPushButton;
 class QStatusBar;
 class QTableView;
@@ -23,6 +24,7 @@ public:
 
     DataSource* dataSource() const { return m_dst; }
     QTableView* grid() const { return m_grid; }
+    PasswordField* passwordField() const { return m_pass; }
 
 public slots:
     void addClick();    // &A增加
@@ -43,7 +45,7 @@ private:
     RecordSet* m_set;
     DataSource* m_dst;
     FieldEdit* m_uedit = nullptr;
-    FieldEdit* m_pass = nullptr;
+    PasswordField* m_pass = nullptr;
     FieldEdit* m_zwedit = nullptr;
     QTableView* m_grid = nullptr;
     UserGridModel* m_model = nullptr;

@@ -3,6 +3,7 @@
 #include "common/AppTitle.h"
 #include "common/Fonts.h"
 #include "common/Prompter.h"
+#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "users/LoginArtwork.h"
 #include "users/WindowPlacement.h"
@@ -21,17 +22,6 @@
 namespace {
 const QString kUserColumn = QStringLiteral("用户");
 const QString kPasswordColumn = QStringLiteral("密码");
-
-// Blanks and control characters (everything up to the space) at either end do not count.
-QString trimBlanks(const QString& s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 0x20)
-        --end;
-    return s.mid(begin, end - begin);
-}
 
 QLabel* editionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -134,9 +124,7 @@ TloginForm::TloginForm(RecordSet* userqry, QWidget* parent) : QDialog(parent), m
 }
 
 bool TloginForm::passwordMatches(const QVariant& stored, const QString& typed) {
-    if (stored.isNull())
-        return typed.isEmpty();
-    return trimBlanks(stored.toString()) == trimBlanks(typed);
+    return PasswordHash::matches(stored, typed);
 }
 
 void TloginForm::loginClick() {

@@ -19,9 +19,9 @@ public:
     // dialog is shown and stays open.
     explicit TloginForm(RecordSet* userqry, QWidget* parent = nullptr);
 
-    // The password rule: a stored Null accepts only an empty box, as typed; otherwise both texts
-    // lose their leading and trailing blanks and control characters and must then be equal,
-    // letter case included.
+    // The password rule: a stored Null accepts only an empty box, as typed; otherwise the typed
+    // text loses its leading and trailing blanks and control characters and must then be the
+    // password the stored hash was made of, letter case included.
     static bool passwordMatches(const QVariant& stored, const QString& typed);
 
     QComboBox* userList() const { return m_uid; }

@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, FrameHoldsTheToolbarTheSevenTabsAndTheStatusBar) {
             EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
             EXPECT_FALSE(b->icon().isNull());
         }
-    EXPECT_EQ(buttons, QStringList({"yh 用户管理", "hlp 帮助", "tc 退出"}));
+    EXPECT_EQ(buttons, QStringList({"yh 用户管理", "hlp 帮助", "bk 数据备份", "tc 退出"}));
     auto* hint = toolbar->findChild<QLabel*>("Label8");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->text(), QStringLiteral("设置：1.按住 Ctrl  调整打印位置；\n"

@@ -1,6 +1,7 @@
 #include "DataTestSupport.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
+#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 
@@ -83,8 +84,14 @@ TEST_F(NewStore, HasTemplateRowsAndFirstAccount) {
     EXPECT_EQ(users[0].type, QStringLiteral("INTEGER"));
     EXPECT_TRUE(users[0].key);
     EXPECT_EQ(users[1].name + users[2].name + users[3].name, QStringLiteral("用户密码职务"));
-    EXPECT_EQ(column("select 用户 || '|' || 密码 || '|' || 职务 from usertable"),
-              QStringList{Schema::firstAccountName() + "||管理员"});
+    EXPECT_EQ(
+        column(QStringLiteral("select 用户 || '|' || %1 || '|' || 职务 from usertable").arg(kPasswordShown)),
+        QStringList{Schema::firstAccountName() + "|<hash>|管理员"});
+    // Its password is empty: an empty box opens it, and so does a box of spaces.
+    const QString first = column("select 密码 from usertable").value(0);
+    EXPECT_TRUE(PasswordHash::matches(first, ""));
+    EXPECT_TRUE(PasswordHash::matches(first, "   "));
+    EXPECT_FALSE(PasswordHash::matches(first, "x"));
 }
 
 TEST_F(NewStore, OpensSharedWithWalAndBusyTimeout) {
@@ -190,11 +197,13 @@ protected:
         Database::close();
     }
     static QStringList accounts() {
-        return column("select 编号 || '|' || 用户 || '|' || ifnull(密码, '<null>') || '|' || ifnull(职务, "
-                      "'<null>') from usertable");
+        return column(QStringLiteral("select 编号 || '|' || 用户 || '|' || %1 || '|' || ifnull(职务, "
+                                     "'<null>') from usertable")
+                          .arg(kPasswordShown));
     }
-    const QStringList kept = {"1|管理员||管理员", "3|张三|<null>|会计", "4|张三| p2 |出纳",
-                              "5|李四|pw|<null>"};
+    // The plain passwords became hashes on the way; which password each hashes is checked apart.
+    const QStringList kept = {"1|管理员|<hash>|管理员", "3|张三|<null>|会计", "4|张三|<hash>|出纳",
+                              "5|李四|<hash>|<null>"};
 };
 
 TEST_F(OldStore, OpeningGivesTheAccountsTheirKeyAndKeepsEveryOne) {
@@ -206,6 +215,12 @@ TEST_F(OldStore, OpeningGivesTheAccountsTheirKeyAndKeepsEveryOne) {
     EXPECT_EQ(users[1].name + users[2].name + users[3].name, QStringLiteral("用户密码职务"));
     // The order the login lists them in and the number each had stay.
     EXPECT_EQ(accounts(), kept);
+    const QStringList hashes = column("select ifnull(密码, '') from usertable order by 编号");
+    ASSERT_EQ(hashes.size(), 4);
+    EXPECT_TRUE(PasswordHash::matches(hashes[0], " "));
+    EXPECT_TRUE(PasswordHash::matches(hashes[2], "p2"));
+    EXPECT_FALSE(PasswordHash::matches(hashes[2], "P2"));
+    EXPECT_TRUE(PasswordHash::matches(hashes[3], "pw"));
     EXPECT_EQ(column("select count(*) from sqlite_master where name like 'usertable%'"), QStringList{"1"});
     // The highest number is not handed out again.
     exec("delete from usertable where 编号 = 5");

@@ -426,7 +426,8 @@ TEST_F(RecordSetTest, UserTableIsWrittenByItsKey) {
     users.Edit();
     users.setValue("密码", "new");
     users.UpdateBatch();
-    EXPECT_EQ(column("select 密码 from usertable order by 编号"), QStringList({"", "p1", "new"}));
+    EXPECT_EQ(column(QStringLiteral("select %1 from usertable order by 编号").arg(kPasswordShown)),
+              QStringList({"<hash>", "p1", "new"}));
 
     // A new user can be changed and deleted right after it was written.
     users.Append();
@@ -439,7 +440,8 @@ TEST_F(RecordSetTest, UserTableIsWrittenByItsKey) {
     EXPECT_EQ(column("select 用户 || 职务 from usertable where 编号 = 4"), QStringList{"王五经理"});
     users.setCurrentRow(1);
     users.Delete();
-    EXPECT_EQ(column("select 密码 from usertable order by 编号"), QStringList({"", "new", "<null>"}));
+    EXPECT_EQ(column(QStringLiteral("select %1 from usertable order by 编号").arg(kPasswordShown)),
+              QStringList({"<hash>", "new", "<null>"}));
     EXPECT_EQ(users.value("密码").toString(), "new");
 }
 

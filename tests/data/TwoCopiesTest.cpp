@@ -256,9 +256,11 @@ protected:
         ASSERT_TRUE(mine.locate("用户", "张三"));
     }
     QStringList stored() const {
-        return column("select 用户 || '|' || ifnull(密码, '-') || '|' || 职务 from usertable order by 编号");
+        return column(QStringLiteral("select 用户 || '|' || %1 || '|' || 职务 from usertable order by 编号")
+                          .arg(kPasswordShown));
     }
-    const QStringList afterTheirs = {QStringLiteral("管理员||管理员"), QStringLiteral("李四|-|出纳")};
+    const QStringList afterTheirs = {QStringLiteral("管理员|<hash>|管理员"),
+                                     QStringLiteral("李四|<null>|出纳")};
 };
 
 TEST_F(TwoCopiesOfTheAccounts, ChangeOfTheDeletedAccountIsAConflict) {

@@ -2,12 +2,14 @@
 
 #include "common/AppError.h"
 #include "data/Database.h"
+#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "users/TepassForm.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -87,7 +89,13 @@ TEST_F(EpassTest, DialogShowsButtonsBoxesAndGrid) {
     ASSERT_TRUE(box("uedit") && box("passedit") && box("zwedit"));
     EXPECT_EQ(box("passedit")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(box("uedit")->text(), QStringLiteral("甲"));
-    EXPECT_EQ(box("passedit")->text(), QStringLiteral("1"));
+    // The password box never shows what is stored; beside it, the choice of no password.
+    EXPECT_TRUE(box("passedit")->text().isEmpty());
+    EXPECT_EQ(box("passedit")->placeholderText(), QStringLiteral("不修改请留空"));
+    auto* none = dlg->findChild<QCheckBox*>("nopass");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->text(), QStringLiteral("无密码"));
+    EXPECT_FALSE(none->isChecked());
     EXPECT_EQ(box("zwedit")->text(), QStringLiteral("经理"));
 
     QTableView* grid = dlg->grid();
@@ -143,7 +151,8 @@ TEST_F(EpassTest, AddTypeAndSaveWritesTheAccount) {
     EXPECT_EQ(m.icon, Icon::None);
     EXPECT_EQ(m.buttons, Buttons::Ok);
     EXPECT_EQ(userqry->state(), State::Browse);
-    EXPECT_EQ(stored(), (QStringList{"甲|1|经理", "新用户|Pw 1|出纳"}));
+    EXPECT_EQ(stored(), (QStringList{"甲|1|经理", "新用户|<hash>|出纳"}));
+    EXPECT_TRUE(PasswordHash::matches(storedPassword(1), "Pw 1"));
 }
 
 TEST_F(EpassTest, ModifyAndSaveChangesTheCurrentAccount) {
@@ -159,7 +168,8 @@ TEST_F(EpassTest, ModifyAndSaveChangesTheCurrentAccount) {
     type(box("passedit"), "new");
     button("savebtn")->click();
     EXPECT_EQ(prompter.texts(), QStringList{kSaved});
-    EXPECT_EQ(stored(), (QStringList{"甲|1|经理", "乙|new|会计"}));
+    EXPECT_EQ(stored(), (QStringList{"甲|1|经理", "乙|<hash>|会计"}));
+    EXPECT_TRUE(PasswordHash::matches(storedPassword(1), "new"));
 }
 
 TEST_F(EpassTest, SaveWithoutChangeStillSaysSaved) {

@@ -1,5 +1,6 @@
 #include "UsersFixture.h"
 
+#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 #include "users/TloginForm.h"
@@ -129,20 +130,39 @@ TEST_F(LoginTest, PasswordRules) {
         {"控制符", "ab c", true},
         {"控制符", "abc", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.user) + " / '" + c.typed.toStdString() + "'");
-        prompter.clear();
-        auto dlg = shown();
-        choose(*dlg, QString::fromUtf8(c.user));
-        ASSERT_EQ(userqry->value(QStringLiteral("用户")).toString(), QString::fromUtf8(c.user));
-        EXPECT_EQ(tryLogin(*dlg, c.typed), c.accepted);
-        if (c.accepted) {
-            EXPECT_TRUE(prompter.messages.isEmpty());
-            EXPECT_FALSE(dlg->isVisible());
+    // The same rules on the hashes the program stores, and on plain values an older copy of the
+    // program may still write into the store while this one runs.
+    for (bool hashed : {true, false}) {
+        SCOPED_TRACE(hashed ? "hashed" : "plain");
+        if (hashed) {
+            Database::close();
+            Database::open();
+            EXPECT_EQ(stored(), (QStringList{"无密码|<null>|x", "空密码|<hash>|x", "有空格|<hash>|x",
+                                             "大小写|<hash>|x", "控制符|<hash>|x"}));
         } else {
-            ASSERT_EQ(prompter.messages.size(), 1);
-            expectMessage(prompter.messages.first(), QStringLiteral("密码不正确,请重新输入!"), Icon::Warning);
-            EXPECT_TRUE(dlg->isVisible());
+            seed({{"无密码", QVariant(), "x"},
+                  {"空密码", QString(""), "x"},
+                  {"有空格", QString("  pw "), "x"},
+                  {"大小写", QString("Secret"), "x"},
+                  {"控制符", QString("\tab c\r\n"), "x"}});
+        }
+        userqry->close();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.user) + " / '" + c.typed.toStdString() + "'");
+            prompter.clear();
+            auto dlg = shown();
+            choose(*dlg, QString::fromUtf8(c.user));
+            ASSERT_EQ(userqry->value(QStringLiteral("用户")).toString(), QString::fromUtf8(c.user));
+            EXPECT_EQ(tryLogin(*dlg, c.typed), c.accepted);
+            if (c.accepted) {
+                EXPECT_TRUE(prompter.messages.isEmpty());
+                EXPECT_FALSE(dlg->isVisible());
+            } else {
+                ASSERT_EQ(prompter.messages.size(), 1);
+                expectMessage(prompter.messages.first(), QStringLiteral("密码不正确,请重新输入!"),
+                              Icon::Warning);
+                EXPECT_TRUE(dlg->isVisible());
+            }
         }
     }
 }

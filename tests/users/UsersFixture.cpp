@@ -1,6 +1,7 @@
 #include "UsersFixture.h"
 
 #include "data/Database.h"
+#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 
@@ -42,10 +43,22 @@ QStringList UsersFixture::stored() const {
     while (q.next()) {
         QStringList parts;
         for (int i = 0; i < 3; ++i)
-            parts << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            parts << (q.value(i).isNull()                                     ? QStringLiteral("<null>")
+                      : i == 1 && PasswordHash::isHash(q.value(i).toString()) ? QStringLiteral("<hash>")
+                                                                              : q.value(i).toString());
         out << parts.join(QLatin1Char('|'));
     }
     return out;
+}
+
+QVariant UsersFixture::storedPassword(int row) const {
+    QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
+    EXPECT_TRUE(q.exec(QStringLiteral("select 密码 from usertable order by rowid")));
+    for (int i = 0; q.next(); ++i)
+        if (i == row)
+            return q.value(0);
+    ADD_FAILURE() << "no account at row " << row;
+    return QVariant();
 }
 
 void UsersFixture::type(QWidget* w, const QString& text) {

@@ -25,8 +25,11 @@ protected:
 
     // Replaces every account of the store (before the set is opened).
     void seed(const QList<Account>& accounts);
-    // The stored accounts in table order, each as "用户|密码|职务" with "<null>" for Null.
+    // The stored accounts in table order, each as "用户|密码|职务" with "<null>" for Null and
+    // "<hash>" for a hash (which password it was made of: storedPassword and PasswordHash).
     QStringList stored() const;
+    // The 密码 column of the account at `row` in table order, as stored.
+    QVariant storedPassword(int row) const;
 
     // Types text as a user does, one key press per character (Chinese included).
     static void type(QWidget* w, const QString& text);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+// Page by page copies of a whole SQLite store with SQLite's online backup API: consistent while
+// other copies of the program write, and never more than a moment without a word to the window,
+// which `progress` gets after every step (pages done, pages in all) to show how far it is and to
+// keep its events flowing.
+class StoreCopy {
+public:
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    // The SQLite connection under a Qt SQL one. Throws AppError for another kind of store.
+    static struct sqlite3* handle(const QSqlDatabase& db);
+
+    // Copies the open store of `source` into a new file `target` (mode 0600; it must not exist)
+    // that stands alone, without a log beside it. On failure the file is removed and AppError
+    // thrown with the reason (a full disk, a folder that cannot be written).
+    static void backUp(struct sqlite3* source, const QString& target, const Progress& progress);
+
+    // Writes the backup `source` over the store at `target`, whose connection in this program is
+    // closed; other copies of the program that have it open see the restored documents. Throws
+    // AppError and leaves the store as it was when the copy cannot be made.
+    static void restore(const QString& source, const QString& target, const Progress& progress);
+
+    // SQLite's full integrity check of a file, opened read-only: empty when it is sound, else
+    // what is wrong (its first lines).
+    static QString integrityProblem(const QString& file);
+};

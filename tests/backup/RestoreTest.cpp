@@ -1,0 +1,99 @@
+#include "BackupFixture.h"
+
+#include "backup/BackupMaker.h"
+#include "backup/BackupRestore.h"
+#include "common/AppError.h"
+#include "data/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+
+namespace {
+
+class RestoreTest : public BackupFixture {
+protected:
+    // State A, backed up; then state B, the present.
+    Backup backUpThenChange() {
+        exec("insert into jk1 (m1) values ('旧单据')");
+        install.write("Kdini/进口单1.ini", "[m1]\r\nleft=1\r\n");
+        install.write("Kdini/进口单2.ini", "[b1]\r\nleft=2\r\n");
+        install.write("config2.txt", "X=1\r\nY=1\r\n");
+        const Backup b = BackupMaker::make(false, {});
+        exec("delete from jk1");
+        exec("insert into jk4 (z1) values ('新支票')");
+        install.write("Kdini/进口单1.ini", "[m1]\r\nleft=99\r\n");
+        QFile::remove(install.file("Kdini/进口单2.ini"));
+        install.write("Kdini/支票.ini", "[z1]\r\nleft=5\r\n");
+        QFile::remove(install.file("config2.txt"));
+        install.write("config3.txt", "X=7\r\nY=7\r\n");
+        return b;
+    }
+};
+
+TEST_F(RestoreTest, PutsBackTheStoreLayoutsAndOffsets) {
+    const Backup b = backUpThenChange();
+    // Another copy of the program has the store open meanwhile.
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+    other.setDatabaseName(install.file("trfp.db"));
+    ASSERT_TRUE(other.open());
+
+    BackupRestore::check(b);
+    Database::close();
+    qint64 lastDone = -1, lastTotal = -2;
+    BackupRestore::replaceStore(b, [&](qint64 done, qint64 total) {
+        lastDone = done;
+        lastTotal = total;
+    });
+    EXPECT_EQ(lastDone, lastTotal);
+    BackupRestore::replaceFiles(b);
+    Database::open();
+
+    EXPECT_EQ(column("select m1 from jk1"), QStringList{"旧单据"});
+    EXPECT_TRUE(column("select z1 from jk4").isEmpty());
+    EXPECT_EQ(column("PRAGMA journal_mode"), QStringList{"wal"});
+    EXPECT_EQ(column("PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_EQ(column("select m1 from jk1", "other"), QStringList{"旧单据"}); // the other copy too
+    EXPECT_EQ(modeOf(install.file("trfp.db")), 0600);
+
+    EXPECT_EQ(install.read("Kdini/进口单1.ini"), QByteArray("[m1]\r\nleft=1\r\n"));
+    EXPECT_EQ(install.read("Kdini/进口单2.ini"), QByteArray("[b1]\r\nleft=2\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(install.file("Kdini/支票.ini")));
+    EXPECT_EQ(install.read("config2.txt"), QByteArray("X=1\r\nY=1\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(install.file("config3.txt")));
+
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other");
+}
+
+TEST_F(RestoreTest, DamagedBackupIsRefused) {
+    const Backup b = backUpThenChange();
+    QFile f(b.file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    for (qsizetype i = 4096; i < bytes.size(); ++i) // every page after the first
+        bytes[i] = char(i * 31);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    try {
+        BackupRestore::check(b);
+        FAIL() << "the damaged backup passed";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains("已损坏")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QFileInfo(b.file).fileName())) << e.text().toStdString();
+    }
+    EXPECT_EQ(column("select z1 from jk4"), QStringList{"新支票"});
+}
+
+TEST_F(RestoreTest, BackupWithoutItsFolderLeavesTheFilesAlone) {
+    const Backup b = backUpThenChange();
+    ASSERT_TRUE(QDir(b.filesDir).removeRecursively());
+    BackupRestore::replaceFiles(b);
+    EXPECT_EQ(install.read("Kdini/进口单1.ini"), QByteArray("[m1]\r\nleft=99\r\n"));
+    EXPECT_EQ(install.read("config3.txt"), QByteArray("X=7\r\nY=7\r\n"));
+}
+
+} // namespace

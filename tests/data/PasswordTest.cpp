@@ -1,0 +1,124 @@
+#include "DataTestSupport.h"
+#include "data/PasswordHash.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+TEST(PasswordHash, HashOpensWithTheLoginRuleOnly) {
+    // The stored password of an account, and what a user may type.
+    struct Case {
+        QString password;
+        QString typed;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Secret", "Secret", true},
+        {"Secret", "secret", false},
+        {"Secret", " Secret\t", true},
+        {"  pw ", "pw", true},
+        {"  pw ", "p w", false},
+        {"pw", QString::fromUtf8("pw\u3000"), false}, // an ideographic space is no blank
+        {"\tab c\r\n", "ab c", true},
+        {"", "", true},
+        {"", "    ", true},
+        {"", "x", false},
+        {"密码一", "密码一", true},
+        {"密码一", "密码二", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password.toStdString() + " / '" + c.typed.toStdString() + "'");
+        const QString stored = PasswordHash::hash(c.password);
+        EXPECT_TRUE(stored.startsWith("$argon2id$"));
+        EXPECT_EQ(PasswordHash::matches(stored, c.typed), c.opens);
+    }
+    // Salted: the same password never gives the same value twice.
+    EXPECT_NE(PasswordHash::hash("same"), PasswordHash::hash("same"));
+}
+
+TEST(PasswordHash, NullOpensWithAnEmptyBoxOnly) {
+    EXPECT_TRUE(PasswordHash::matches(QVariant(), ""));
+    EXPECT_FALSE(PasswordHash::matches(QVariant(), " "));
+    EXPECT_FALSE(PasswordHash::matches(QVariant(), "x"));
+}
+
+TEST(PasswordHash, OnlyAWholeHashStringCountsAsAHash) {
+    const QString real = PasswordHash::hash("x");
+    struct Case {
+        QString value;
+        bool hash;
+    };
+    const Case cases[] = {
+        {real, true},
+        {"", false},
+        {"password", false},
+        {"$argon2id$", false},
+        {"$argon2id$v=19$m=65536,t=2,p=1$salt$hash", false},
+        {"$argon2id$v=19$m=65536,t=2,p=1$*salt*$*hash*", false},
+        {" " + real, false},
+        {"$argon2i$" + real.mid(10), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        EXPECT_EQ(PasswordHash::isHash(c.value), c.hash);
+    }
+}
+
+// A store made before the passwords were hashed, or copied from an older copy of the program.
+class PlainPasswords : public StoreTest {
+protected:
+    QByteArray storeBytes() const {
+        QByteArray all;
+        for (const char* f : {"trfp.db", "trfp.db-wal"})
+            all += install.read(f);
+        return all;
+    }
+};
+
+TEST_F(PlainPasswords, AreHashedAtOpenAndLeaveNoTraceInTheFile) {
+    const QString keptHash = PasswordHash::hash("already");
+    struct Account {
+        const char* name;
+        QVariant password;
+        QString opensWith; // what the hash must accept
+    };
+    const QList<Account> accounts = {
+        {"plain", "Kangaroo-Plain-1", "Kangaroo-Plain-1"},
+        {"spaces", "  Wombat-Spaced  ", "Wombat-Spaced"},
+        {"lookalike", "$argon2id$Platypus-LookAlike", "$argon2id$Platypus-LookAlike"},
+        {"hashed", keptHash, "already"},
+        {"empty", "", "   "},
+        {"none", QVariant(), ""},
+    };
+    exec("delete from usertable");
+    for (const Account& a : accounts)
+        exec("insert into usertable (用户, 密码) values (?, ?)", {QString::fromUtf8(a.name), a.password});
+    Database::close();
+    ASSERT_TRUE(storeBytes().contains("Kangaroo-Plain-1")); // the check below can find a password
+
+    Database::open();
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec("select 用户, 密码 from usertable order by 编号"));
+    for (const Account& a : accounts) {
+        SCOPED_TRACE(a.name);
+        ASSERT_TRUE(q.next());
+        const QVariant stored = q.value(1);
+        if (a.password.isNull()) {
+            EXPECT_TRUE(stored.isNull());
+            continue;
+        }
+        EXPECT_TRUE(PasswordHash::isHash(stored.toString()));
+        EXPECT_TRUE(PasswordHash::matches(stored, a.opensWith));
+        EXPECT_FALSE(PasswordHash::matches(stored, a.opensWith + "x"));
+        if (a.password.toString() == keptHash)
+            EXPECT_EQ(stored.toString(), keptHash); // a hash is left as it is
+    }
+    q.finish();
+    Database::close();
+    const QByteArray bytes = storeBytes();
+    for (const char* secret : {"Kangaroo-Plain-1", "Wombat-Spaced", "Platypus-LookAlike"})
+        EXPECT_FALSE(bytes.contains(secret)) << secret;
+}
+
+} // namespace
