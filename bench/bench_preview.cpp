@@ -59,8 +59,8 @@ public:
 double openPreview(KindForm& form) {
     QElapsedTimer t;
     t.start();
-    PreviewDialog dialog(
-        form, [] {}, QString());
+    PreviewDialog dialog(form, PreviewDocuments{});
+    dialog.build();
     dialog.resize(1400, 900);
     FirstPaint watch;
     QGraphicsView* view = dialog.view()->findChild<QGraphicsView*>();
