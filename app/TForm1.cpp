@@ -11,6 +11,7 @@
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
+#include "common/Version.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
@@ -130,8 +131,9 @@ void TForm1::buildToolbar() {
     };
     connect(addButton("yh", "用户管理", QStyle::SP_DirHomeIcon), &QToolButton::clicked, this,
             &TForm1::yhClick);
-    connect(addButton("hlp", "帮助", QStyle::SP_DialogHelpButton), &QToolButton::clicked, this,
-            &TForm1::hlpClick);
+    QToolButton* help = addButton("hlp", "帮助", QStyle::SP_DialogHelpButton);
+    help->setToolTip(QStringLiteral("打开帮助文档（版本 %1）").arg(Version::text()));
+    connect(help, &QToolButton::clicked, this, &TForm1::hlpClick);
     connect(addButton("bk", "数据备份", QStyle::SP_DriveHDIcon), &QToolButton::clicked, this,
             &TForm1::bkClick);
     connect(addButton("tc", "退出", QStyle::SP_DialogCloseButton), &QToolButton::clicked, this,
@@ -293,7 +295,7 @@ void TForm1::yhClick() {
 void TForm1::hlpClick() {
     // The document is handed to the desktop's opener; nothing is reported if it cannot be opened.
     QDesktopServices::openUrl(
-        QUrl::fromLocalFile(InstallDir::file(QStringLiteral("澜捷进出口单据打印帮助.doc"))));
+        QUrl::fromLocalFile(InstallDir::readOnlyFile(QStringLiteral("澜捷进出口单据打印帮助.doc"))));
 }
 
 void TForm1::bkClick() {

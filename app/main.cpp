@@ -8,11 +8,13 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTranslator>
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
-    InstallDir::set(QCoreApplication::applicationDirPath());
+    InstallDir::setUp(QCoreApplication::applicationDirPath(),
+                      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     // The program speaks Chinese: Qt's own dialogs (files, fonts) and buttons too, where the
     // translations are installed.
     QTranslator qtTexts;

@@ -4,6 +4,8 @@
 #include "kinds/PictureLoader.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
 #include <cstring>
@@ -86,8 +88,15 @@ qint64 PictureDecoder::memoryLimit() {
 }
 
 QString PictureDecoder::helperPath() {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-           QLatin1String(PictureProtocol::helperName);
+    return helperPathFor(QCoreApplication::applicationDirPath());
+}
+
+QString PictureDecoder::helperPathFor(const QString& executableFolder) {
+    const QString name = QLatin1String(PictureProtocol::helperName);
+    const QString beside = executableFolder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(executableFolder + QStringLiteral("/" TRFP_HELPER_FROM_BIN "/") + name);
 }
 
 void PictureDecoder::start(const QString& path, QSize box, Fit fit) {

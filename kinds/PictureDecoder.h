@@ -37,8 +37,10 @@ public:
     // Address space the child may take (RLIMIT_AS), enough for an uncompressed A3 scan at 600 dpi.
     static void setMemoryLimit(qint64 bytes);
     static qint64 memoryLimit();
-    // The helper program: beside the running executable.
+    // The helper program: beside the running executable (the build tree, a portable copy), else
+    // in the package's lib folder (an installed copy).
     static QString helperPath();
+    static QString helperPathFor(const QString& executableFolder);
 
 signals:
     // The picture of the latest request, never larger than its box.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program and either starts it or runs every test.
-#   bash tools/setup.sh run    install what is missing, build, start the program
-#   bash tools/setup.sh test   install what is missing, build, run every test
+# Builds the program and either starts it, runs every test or makes the installable package.
+#   bash tools/setup.sh run      install what is missing, build, start the program
+#   bash tools/setup.sh test     install what is missing, build, run every test
+#   bash tools/setup.sh package  install what is missing, build build-package/trfp_<version>_<arch>.deb
 # Works as root on a fresh Debian 12 machine; installs with apt-get only what is not there yet.
 set -euo pipefail
 
@@ -17,15 +18,21 @@ run_packages=(
   libcups2-dev libsodium-dev
   fonts-arphic-uming xdg-utils qt6-translations-l10n
 )
+# What making the package needs: dpkg-shlibdeps for its dependencies (which asks `file` what
+# the programs are), and lintian to check it.
+package_packages=(dpkg-dev file lintian)
 # What the tests need besides: the test framework, a PDF reader, a printing system with a PDF
-# queue, and clang for the fuzz target.
+# queue, clang for the fuzz target, and for the package's test what making the package needs
+# and the sqlite3 shell that reads the installed program's store.
 test_packages=(
   googletest libgtest-dev poppler-utils cups printer-driver-cups-pdf
   clang-14 libclang-rt-14-dev
+  "${package_packages[@]}" sqlite3
 )
 
 packages=("${run_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
+[ "$mode" = package ] && packages+=("${package_packages[@]}")
 [ -r tools/extra-packages.txt ] && mapfile -t -O "${#packages[@]}" packages < <(grep -v '^#' tools/extra-packages.txt | grep .)
 
 missing=()
@@ -56,8 +63,23 @@ case "$mode" in
     cmake --build build -j"$jobs"
     cd build && exec ctest --output-on-failure -j"$jobs" --timeout 600
     ;;
+  package)
+    # A build tree of its own, built with the flags Debian builds its packages with (hardened;
+    # CMake takes no CPPFLAGS, so they go with the compiler's flags).
+    cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DTRFP_BUILD_TESTS=OFF \
+      -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    cmake --build build-package -j"$jobs" --target trfp trfp-picture package_layouts package_docs
+    rm -f build-package/trfp_*.deb
+    (cd build-package && cpack)
+    deb=$(ls build-package/trfp_*.deb)
+    echo "lintian:"
+    LANG=C.UTF-8 lintian "$deb" || true
+    echo "package: $deb"
+    echo "install it with: apt install ./$deb"
+    ;;
   *)
-    echo "usage: bash tools/setup.sh run|test" >&2
+    echo "usage: bash tools/setup.sh run|test|package" >&2
     exit 2
     ;;
 esac

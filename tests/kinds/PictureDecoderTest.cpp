@@ -235,3 +235,13 @@ TEST(PictureDecoder, OnlyTheLatestRequestReports) {
     EXPECT_EQ(decoded.size(), 1);
     EXPECT_EQ(refused.size(), 0);
 }
+
+TEST(PictureDecoder, HelperBesideTheProgramElseInThePackagesLibFolder) {
+    TempInstall root; // a prefix laid out as the package installs: usr/bin and usr/lib/trfp
+    root.write("usr/bin/trfp", "program");
+    root.write("usr/lib/trfp/trfp-picture", "installed helper");
+    EXPECT_EQ(PictureDecoder::helperPathFor(root.file("usr/bin")), root.file("usr/lib/trfp/trfp-picture"));
+
+    root.write("usr/bin/trfp-picture", "helper of a portable copy");
+    EXPECT_EQ(PictureDecoder::helperPathFor(root.file("usr/bin")), root.file("usr/bin/trfp-picture"));
+}

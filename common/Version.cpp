@@ -1,0 +1,5 @@
+#include "common/Version.h"
+
+QString Version::text() {
+    return QStringLiteral(TRFP_VERSION);
+}
