@@ -3,6 +3,8 @@
 #include "common/AppError.h"
 #include "common/InstallDir.h"
 #include "data/Schema.h"
+#include "data/ServerStore.h"
+#include "data/StoreConfig.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -13,6 +15,10 @@
 namespace {
 
 QSqlDatabase connection() {
+    // The connection may have been made for the server store before (a test run tries both).
+    if (QSqlDatabase::contains(Database::connectionName()) &&
+        QSqlDatabase::database(Database::connectionName(), false).driverName() != QLatin1String("QSQLITE"))
+        QSqlDatabase::removeDatabase(Database::connectionName());
     if (!QSqlDatabase::contains(Database::connectionName()))
         return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Database::connectionName());
     return QSqlDatabase::database(Database::connectionName(), false);
@@ -75,10 +81,50 @@ QString upgradeUserTable(QSqlDatabase& db) {
     return QString();
 }
 
+// A store made before the version row gets it; a store made by a newer program is not opened,
+// since this one would not understand what it changed.
+void checkVersion(QSqlDatabase& db, const QString& path) {
+    const QString table = Schema::versionTable();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select \"version\" from \"%1\"").arg(table))) {
+        q.finish();
+        const QString cannot = QStringLiteral("无法在数据库“%1”中记下结构版本：").arg(path);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            fail(db, cannot + q.lastError().text());
+        q.finish();
+        QSqlQuery probe(db);
+        const bool made = probe.exec(QStringLiteral("select 1 from \"%1\"").arg(table)); // another copy
+        probe.finish();
+        for (const QString& sql : made ? QStringList() : Schema::versionStatements()) {
+            if (!q.exec(sql)) {
+                const QString text = cannot + q.lastError().text();
+                q.finish();
+                q.exec(QStringLiteral("ROLLBACK"));
+                fail(db, text);
+            }
+            q.finish();
+        }
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            const QString text = cannot + q.lastError().text();
+            q.exec(QStringLiteral("ROLLBACK"));
+            fail(db, text);
+        }
+        return;
+    }
+    const int found = q.next() ? q.value(0).toInt() : 0;
+    if (found > Schema::version())
+        fail(db, Schema::newerVersionText(path, found));
+}
+
 } // namespace
 
 void Database::open() {
     close();
+    // database.ini beside the executable chooses a database server instead of the file.
+    if (const std::optional<ServerSettings> server = StoreConfig::read()) {
+        ServerStore::open(connectionName(), *server);
+        return;
+    }
     const QString folder = InstallDir::path();
     const QString path = InstallDir::file(fileName());
 
@@ -138,6 +184,7 @@ void Database::open() {
     const QString upgrade = upgradeUserTable(db);
     if (!upgrade.isEmpty())
         fail(db, QStringLiteral("无法升级数据库“%1”的用户表：%2").arg(path, upgrade));
+    checkVersion(db, path);
 }
 
 void Database::close() {

@@ -11,16 +11,16 @@ mode=${1:-run}
 # What the program needs to build and run.
 run_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev qt6-svg-dev libqt6svg6
   qt6-image-formats-plugins libsqlite3-dev libgl-dev
   libwmf-dev libemf2svg-dev
   libcups2-dev
   fonts-arphic-uming xdg-utils qt6-translations-l10n
 )
 # What the tests need besides: the test framework, a PDF reader, a printing system with a PDF
-# queue, and clang for the fuzz target.
+# queue, a PostgreSQL server for a private test cluster, and clang for the fuzz target.
 test_packages=(
-  googletest libgtest-dev poppler-utils cups printer-driver-cups-pdf
+  googletest libgtest-dev poppler-utils cups printer-driver-cups-pdf postgresql
   clang-14 libclang-rt-14-dev
 )
 
