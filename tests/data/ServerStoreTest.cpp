@@ -3,7 +3,9 @@
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 // The store on a database server: how database.ini chooses it, what an empty, a partial and a
@@ -163,6 +165,60 @@ TEST_P(NewerVersion, IsRefusedWithItsNumber) {
     raw.close();
     EXPECT_NO_THROW(Database::open());
     EXPECT_TRUE(Database::isOpen());
+}
+
+} // namespace
+
+namespace {
+
+// The server stops in the middle of an edit (a restart, the network) and comes back. A server of
+// its own, since the test run's is shared by the test programs running beside this one.
+TEST(ServerGoesAway, TheEditSurvivesNothingIsTakenAsSavedAndTheNextSaveReconnects) {
+    const QString folder = QStringLiteral("/tmp/trfp-pgr-%1").arg(QCoreApplication::applicationPid());
+    auto cluster = [&folder](const char* action) {
+        return QProcess::execute("bash", {ServerDatabase::clusterScript(), action, folder}) == 0;
+    };
+    ASSERT_TRUE(cluster("start"));
+    const auto removeCluster = qScopeGuard([&] { cluster("stop"); });
+    {
+        ServerDatabase base(folder);
+        ASSERT_TRUE(base.error().isEmpty()) << base.error().toStdString();
+        TempInstall install;
+        install.write("database.ini", base.ini());
+        Database::open();
+        const auto closeStore = qScopeGuard([] { Database::close(); });
+        base.exec("insert into jk1 (m1) values ('stored')");
+        auto stored = [] {
+            QSqlQuery q(QSqlDatabase::database(Database::connectionName(), false));
+            return q.exec("select m1 from jk1") && q.next() ? q.value(0).toString() : QString("<none>");
+        };
+
+        RecordSet set("jk1qry");
+        set.setSql("select * from jk1 order by 编号");
+        set.setBaseTable("jk1", "编号");
+        set.open();
+        set.Edit();
+        set.setValue("m1", "typed");
+
+        ASSERT_TRUE(cluster("pause"));
+        // The save that meets the lost connection, and one while the server is still away.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            EXPECT_THROW(set.UpdateBatch(), AppError);
+            EXPECT_EQ(set.state(), RecordSet::State::Edit);
+            EXPECT_EQ(set.value("m1").toString(), "typed");
+            EXPECT_TRUE(set.isModified());
+        }
+
+        ASSERT_TRUE(cluster("resume"));
+        EXPECT_NO_THROW(set.UpdateBatch());
+        EXPECT_EQ(set.state(), RecordSet::State::Browse);
+        EXPECT_EQ(stored(), "typed");
+        // And the set reads again.
+        set.close();
+        EXPECT_NO_THROW(set.open());
+        EXPECT_EQ(set.value("m1").toString(), "typed");
+    }
 }
 
 } // namespace

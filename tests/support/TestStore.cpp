@@ -15,6 +15,8 @@ std::atomic<int> g_counter{0};
 QSqlDatabase adminConnection(const QString& host, const QString& database, const QString& name) {
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                    : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (db.hostName() != host || db.databaseName() != database)
+        db.close();
     db.setHostName(host);
     db.setDatabaseName(database);
     db.setUserName(QStringLiteral("postgres"));
@@ -65,7 +67,8 @@ ServerDatabase::~ServerDatabase() {
     }
     QSqlDatabase admin =
         adminConnection(m_host, QStringLiteral("postgres"), QStringLiteral("test-maintenance"));
-    if (admin.isOpen() || admin.open())
+    admin.close(); // it may have lost a server that went away
+    if (admin.open())
         QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
     admin.close();
 }
