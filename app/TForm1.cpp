@@ -56,7 +56,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_printOutput(std::make_u
     m_q7 = new RecordSet(QStringLiteral("q7"), this);
     m_q7->setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));
     m_userqry = new RecordSet(QStringLiteral("userqry"), this);
-    m_userqry->setSql(QStringLiteral("select * from usertable"));
+    // In the order the accounts were made, on every store: a server lists a changed row last.
+    m_userqry->setSql(QStringLiteral("select * from usertable order by 编号"));
     m_userqry->setBaseTable(QStringLiteral("usertable"), Schema::keyColumn());
     m_templates = std::make_unique<TemplateStore>(m_q7, &Application::report);
     // One editor for the four forms: the font dialog starts from the font last confirmed in any.
