@@ -32,13 +32,17 @@ PGconn* handleOf(const QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(h.constData());
 }
 
-void connect(QSqlDatabase& db) {
+void openConnection(QSqlDatabase& db) {
     if (!db.open()) {
         const QString text = errorText(db.lastError());
         db.close();
         throw AppError(
             QStringLiteral("无法连接数据库服务器上的数据库“%1”：%2").arg(ServerStore::describe(db), text));
     }
+}
+
+void connect(QSqlDatabase& db) {
+    openConnection(db);
     try {
         ServerStore::prepareSchema(db, true);
     } catch (...) {
@@ -55,6 +59,16 @@ QString ServerStore::describe(const QSqlDatabase& db) {
 }
 
 void ServerStore::open(const QString& connection, const ServerSettings& settings) {
+    QSqlDatabase db = connectOnly(connection, settings);
+    try {
+        prepareSchema(db, true);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+}
+
+QSqlDatabase ServerStore::connectOnly(const QString& connection, const ServerSettings& settings) {
     if (QSqlDatabase::contains(connection))
         QSqlDatabase::removeDatabase(connection);
     QSqlDatabase db = QSqlDatabase::addDatabase(driverName(), connection);
@@ -67,7 +81,8 @@ void ServerStore::open(const QString& connection, const ServerSettings& settings
     db.setUserName(settings.user);
     db.setPassword(settings.password);
     db.setConnectOptions(settings.connectOptions());
-    connect(db);
+    openConnection(db);
+    return db;
 }
 
 void ServerStore::revive(QSqlDatabase& db) {
@@ -87,6 +102,19 @@ bool ServerStore::prepareSchema(QSqlDatabase& db, bool startRows) {
     if (!db.transaction())
         throw AppError(QStringLiteral("数据库“%1”：%2").arg(where, errorText(db.lastError())));
     try {
+        const bool made = ensureSchema(db, startRows);
+        if (!db.commit())
+            throw AppError(QStringLiteral("无法准备数据库“%1”：%2").arg(where, errorText(db.lastError())));
+        return made;
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+bool ServerStore::ensureSchema(QSqlDatabase& db, bool startRows) {
+    const QString where = describe(db);
+    try {
         run(db, QLatin1String(kSchemaLock));
         QStringList present;
         {
@@ -103,33 +131,30 @@ bool ServerStore::prepareSchema(QSqlDatabase& db, bool startRows) {
                 missing << t;
         const bool hasVersion = present.contains(Schema::versionTable());
 
-        bool made = false;
         if (missing.size() == Schema::tables().size() && !hasVersion) {
             // An empty database: all of it or, on any failure, nothing.
             for (const QString& sql : Schema::serverCreateStatements(startRows))
                 run(db, sql);
-            made = true;
-        } else if (!missing.isEmpty()) {
+            return true;
+        }
+        if (!missing.isEmpty())
             throw AppError(
                 QStringLiteral("数据库“%1”只有本程序的一部分数据表，缺少：%2。本程序不会在其中补建，"
                                "请检查这个数据库，或在 database.ini 中换用一个空数据库。")
                     .arg(where, missing.join(QStringLiteral("、"))));
-        } else if (!hasVersion) {
+        if (!hasVersion) {
             for (const QString& sql : Schema::versionStatements())
                 run(db, sql);
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("SELECT max(\"version\") FROM \"%1\"").arg(Schema::versionTable())))
-                throw AppError(errorText(q.lastError()));
-            const int found = q.next() ? q.value(0).toInt() : 0;
-            if (found > Schema::version())
-                throw AppError(Schema::newerVersionText(where, found));
+            return false;
         }
-        if (!db.commit())
-            throw AppError(errorText(db.lastError()));
-        return made;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT max(\"version\") FROM \"%1\"").arg(Schema::versionTable())))
+            throw AppError(errorText(q.lastError()));
+        const int found = q.next() ? q.value(0).toInt() : 0;
+        if (found > Schema::version())
+            throw AppError(Schema::newerVersionText(where, found));
+        return false;
     } catch (const AppError& e) {
-        db.rollback();
         if (e.text().contains(where))
             throw;
         throw AppError(QStringLiteral("无法准备数据库“%1”：%2").arg(where, e.text()));

@@ -26,10 +26,16 @@ public:
     // still cannot be reached.
     static void revive(QSqlDatabase& db);
 
-    // Opens the tables of an open connection as open() does: `startRows` says whether a new
-    // schema gets the template rows and the first account. Returns whether the schema was made.
-    // Throws AppError.
+    // Opens the tables of an open connection as open() does, in a transaction of its own:
+    // `startRows` says whether a new schema gets the template rows and the first account.
+    // Returns whether the schema was made. Throws AppError.
     static bool prepareSchema(QSqlDatabase& db, bool startRows);
+    // The same inside the caller's transaction, which it leaves open also on failure.
+    static bool ensureSchema(QSqlDatabase& db, bool startRows);
+
+    // Makes `connection` a connection to the server without looking at the tables. Throws
+    // AppError; the connection then stays closed.
+    static QSqlDatabase connectOnly(const QString& connection, const ServerSettings& settings);
 
     // A short name of the server database for messages: name@host.
     static QString describe(const QSqlDatabase& db);
