@@ -114,6 +114,22 @@ TEST_F(ServerStoreTest, ChecksHoldZeroOneOrNullAndNumbersAreNeverHandedOutTwice)
     EXPECT_EQ(column("select 编号 from usertable"), QStringList{"2"});
 }
 
+// The program's statements reach the server with their parameters numbered; what only looks
+// like a parameter (in a text, a quoted name, a comment, a cast) stays as written.
+TEST_F(ServerStoreTest, NamedParametersAreNumberedOutsideTextsCommentsAndCasts) {
+    RecordSet s("q");
+    s.setSql("select ':lit' as a, :p as b, :p || '-' || :q as \":c\", 'it''s :p' as d, 2::text as e, "
+             "/* :gone */ :q as f -- :gone too\n");
+    s.setParam("p", "P");
+    s.setParam("q", QStringLiteral("引'号"));
+    s.open();
+    QStringList row;
+    for (int c = 0; c < s.columnCount(); ++c)
+        row << s.columns()[c] + "=" + s.value(0, c).toString();
+    EXPECT_EQ(row, QStringList({"a=:lit", "b=P", QStringLiteral(":c=P-引'号"), "d=it's :p", "e=2",
+                                QStringLiteral("f=引'号")}));
+}
+
 TEST_F(ServerStoreTest, ADatabaseWithPartOfTheTablesIsRefusedAndLeftAsItIs) {
     Database::close();
     server().exec("drop table jk2");

@@ -102,6 +102,34 @@ TEST_P(TwoCopiesOfADocumentOnEveryStore, ChangedRowIsReportedNotOverwritten) {
     EXPECT_EQ(column("select m1 || e1 from jk1 where 编号 = 1"), QStringList{"theirsmine"});
 }
 
+// Either copy can be the one that is told: after re-reading, mine saves, and the other copy's
+// edit of the same column made before that is refused in its turn.
+TEST_P(TwoCopiesOfADocumentOnEveryStore, ConflictsAreReportedBothWays) {
+    theirs.Edit();
+    theirs.setValue("m1", "theirs");
+    theirs.UpdateBatch();
+    mine.Edit();
+    mine.setValue("m1", "mine");
+    expectConflict(kNotSaved, [&] { mine.UpdateBatch(); });
+
+    theirs.Edit();
+    theirs.setValue("m1", "theirs again");
+    mine.Resync();
+    mine.Edit();
+    mine.setValue("m1", "mine");
+    mine.UpdateBatch();
+    EXPECT_EQ(stored(), QStringList({"mine", "b"}));
+    try {
+        theirs.UpdateBatch();
+        ADD_FAILURE() << "the other copy overwrote my save";
+    } catch (const RecordConflict& e) {
+        EXPECT_EQ(e.text(), kNotSaved);
+        EXPECT_EQ(e.recordSet(), &theirs);
+    }
+    EXPECT_EQ(theirs.state(), State::Edit);
+    EXPECT_EQ(stored(), QStringList({"mine", "b"}));
+}
+
 TEST_P(TwoCopiesOfADocumentOnEveryStore, DeletedRowIsReported) {
     theirs.setCurrentRow(1);
     theirs.Delete();
