@@ -190,7 +190,8 @@ namespace {
 // The server stops in the middle of an edit (a restart, the network) and comes back. A server of
 // its own, since the test run's is shared by the test programs running beside this one.
 TEST(ServerGoesAway, TheEditSurvivesNothingIsTakenAsSavedAndTheNextSaveReconnects) {
-    const QString folder = QStringLiteral("/tmp/trfp-pgr-%1").arg(QCoreApplication::applicationPid());
+    const QString folder =
+        ServerDatabase::clusterFolder() + QStringLiteral("-away%1").arg(QCoreApplication::applicationPid());
     auto cluster = [&folder](const char* action) {
         return QProcess::execute("bash", {ServerDatabase::clusterScript(), action, folder}) == 0;
     };

@@ -2,7 +2,8 @@
 # A private PostgreSQL cluster for the tests, in one folder, reachable only through a Unix socket
 # in that same folder: no TCP port, no system service touched.
 #   pgcluster.sh start DIR   create the cluster in DIR (removed first if left over) and start it
-#   pgcluster.sh stop DIR    stop it and remove DIR; does nothing when there is nothing to stop
+#   pgcluster.sh stop DIR    stop it and remove DIR, and the clusters of single tests in DIR-*
+#                            that a crashed test left behind; nothing to stop is no error
 #   pgcluster.sh pause DIR   stop the server, keeping the cluster (a server that went away)
 #   pgcluster.sh resume DIR  start it again
 # The server refuses to run as root, so as root it runs as the system user postgres, which must be
@@ -18,12 +19,20 @@ as_owner() {
   if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
-stop() {
-  if [ -f "$dir/data/postmaster.pid" ]; then
-    # Fast shutdown: the tests' sessions are ended, nothing waits for them.
-    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w -t 20 stop >/dev/null 2>&1 || true
+stop_one() {
+  if [ -f "$1/data/postmaster.pid" ]; then
+    # Immediate shutdown: the tests' sessions are ended, nothing waits for them.
+    as_owner "$bin/pg_ctl" -D "$1/data" -m immediate -w -t 20 stop >/dev/null 2>&1 || true
   fi
-  rm -rf "$dir"
+  rm -rf "$1"
+}
+
+stop() {
+  stop_one "$dir"
+  for leftover in "$dir"-*; do
+    [ -d "$leftover" ] && stop_one "$leftover"
+  done
+  return 0
 }
 
 resume() {
