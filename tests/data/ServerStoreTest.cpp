@@ -189,7 +189,7 @@ namespace {
 
 // The server stops in the middle of an edit (a restart, the network) and comes back. A server of
 // its own, since the test run's is shared by the test programs running beside this one.
-TEST(ServerGoesAway, TheEditSurvivesNothingIsTakenAsSavedAndTheNextSaveReconnects) {
+TEST(ServerGoesAway, TheEditSurvivesNothingIsTakenAsSavedAndTheNextOperationReconnects) {
     const QString folder =
         ServerDatabase::clusterFolder() + QStringLiteral("-away%1").arg(QCoreApplication::applicationPid());
     auto cluster = [&folder](const char* action) {
@@ -233,6 +233,17 @@ TEST(ServerGoesAway, TheEditSurvivesNothingIsTakenAsSavedAndTheNextSaveReconnect
         EXPECT_EQ(stored(), "typed");
         // And the set reads again.
         set.close();
+        EXPECT_NO_THROW(set.open());
+        EXPECT_EQ(set.value("m1").toString(), "typed");
+
+        // A server that is away when the program starts: the start reports it, and once the
+        // server is there the next operation connects and finds the tables.
+        set.close();
+        Database::close();
+        ASSERT_TRUE(cluster("pause"));
+        EXPECT_THROW(Database::open(), AppError);
+        EXPECT_THROW(set.open(), AppError);
+        ASSERT_TRUE(cluster("resume"));
         EXPECT_NO_THROW(set.open());
         EXPECT_EQ(set.value("m1").toString(), "typed");
     }
