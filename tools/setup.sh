@@ -39,6 +39,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
   if [[ " ${missing[*]} " == *" postgresql "* ]] && [ ! -e /etc/postgresql-common/createcluster.conf ]; then
     mkdir -p /etc/postgresql-common
     echo 'create_main_cluster = false' >/etc/postgresql-common/createcluster.conf
+    export UCF_FORCE_CONFFOLD=1 # keep that file
   fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
