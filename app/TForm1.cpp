@@ -62,7 +62,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_printOutput(std::make_u
     m_q7 = new RecordSet(QStringLiteral("q7"), this);
     m_q7->setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));
     m_userqry = new RecordSet(QStringLiteral("userqry"), this);
-    m_userqry->setSql(QStringLiteral("select * from usertable"));
+    // In the order the accounts were made, on every store: a server lists a changed row last.
+    m_userqry->setSql(QStringLiteral("select * from usertable order by 编号"));
     m_userqry->setBaseTable(QStringLiteral("usertable"), Schema::keyColumn());
     m_templates = std::make_unique<TemplateStore>(m_q7, &Application::report);
     // One editor for the four forms: the font dialog starts from the font last confirmed in any.
@@ -96,7 +97,8 @@ void TForm1::openDatabase() {
     } catch (const AppError& e) {
         Prompter::current().showError(e.text());
     }
-    if (Database::isOpen())
+    // The server's administrator keeps the backups of a server store.
+    if (Database::isOpen() && !Database::isServer())
         runDailyBackup();
 }
 
@@ -301,7 +303,7 @@ void TForm1::hlpClick() {
 void TForm1::bkClick() {
     // The local store only; the server store's dialog says who keeps its backups.
     BackupDialog dialog(
-        false, [this](const Backup& backup) { return RestoreRun(*this).run(backup); }, this);
+        Database::isServer(), [this](const Backup& backup) { return RestoreRun(*this).run(backup); }, this);
     dialog.exec();
     FormActivate();
 }

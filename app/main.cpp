@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/CopyStoreCommand.h"
 #include "app/TForm1.h"
 #include "app/WidgetPrompter.h"
 #include "common/Fonts.h"
@@ -12,6 +13,12 @@
 #include <QTranslator>
 
 int main(int argc, char** argv) {
+    // A sub-command runs without a window, so also where there is no screen.
+    if (argc > 1 && qstrcmp(argv[1], CopyStoreCommand::name()) == 0) {
+        QCoreApplication core(argc, argv);
+        InstallDir::set(QCoreApplication::applicationDirPath());
+        return CopyStoreCommand::run(QCoreApplication::arguments().mid(2));
+    }
     Application app(argc, argv);
     InstallDir::setUp(QCoreApplication::applicationDirPath(),
                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));

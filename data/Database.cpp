@@ -7,6 +7,8 @@
 #include "data/StoreCheck.h"
 #include "data/StoreDamaged.h"
 #include "data/StoreFiles.h"
+#include "data/ServerStore.h"
+#include "data/StoreConfig.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -17,6 +19,10 @@
 namespace {
 
 QSqlDatabase connection() {
+    // The connection may have been made for the server store before (a test run tries both).
+    if (QSqlDatabase::contains(Database::connectionName()) &&
+        QSqlDatabase::database(Database::connectionName(), false).driverName() != QLatin1String("QSQLITE"))
+        QSqlDatabase::removeDatabase(Database::connectionName());
     if (!QSqlDatabase::contains(Database::connectionName()))
         return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Database::connectionName());
     return QSqlDatabase::database(Database::connectionName(), false);
@@ -99,12 +105,56 @@ void checkStore(QSqlDatabase& db, const QString& path) {
     throw StoreDamaged(QStringLiteral("数据库“%1”已损坏，不能使用：\n%2\n\n损坏的文件已改名保存为“%3”。")
                            .arg(path, health.detail, kept),
                        kept);
+// A store made before the version row gets it; a store made by a newer program is not opened,
+// since this one would not understand what it changed.
+void checkVersion(QSqlDatabase& db, const QString& path) {
+    const QString table = Schema::versionTable();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select \"version\" from \"%1\"").arg(table))) {
+        q.finish();
+        const QString cannot = QStringLiteral("无法在数据库“%1”中记下结构版本：").arg(path);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            fail(db, cannot + q.lastError().text());
+        q.finish();
+        QSqlQuery probe(db);
+        const bool made = probe.exec(QStringLiteral("select 1 from \"%1\"").arg(table)); // another copy
+        probe.finish();
+        for (const QString& sql : made ? QStringList() : Schema::versionStatements()) {
+            if (!q.exec(sql)) {
+                const QString text = cannot + q.lastError().text();
+                q.finish();
+                q.exec(QStringLiteral("ROLLBACK"));
+                fail(db, text);
+            }
+            q.finish();
+        }
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            const QString text = cannot + q.lastError().text();
+            q.exec(QStringLiteral("ROLLBACK"));
+            fail(db, text);
+        }
+        return;
+    }
+    const int found = q.next() ? q.value(0).toInt() : 0;
+    if (found > Schema::version())
+        fail(db, Schema::newerVersionText(path, found));
 }
 
 } // namespace
 
 void Database::open() {
     close();
+    // database.ini beside the executable chooses a database server instead of the file.
+    if (const std::optional<ServerSettings> server = StoreConfig::read()) {
+        ServerStore::open(connectionName(), *server);
+        // Plain passwords on the server (copied from an older store, or written by an older
+        // copy of the program) are hashed as on the file store.
+        QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
+        const QString hashing = PasswordUpgrade::run(db);
+        if (!hashing.isEmpty())
+            fail(db, QStringLiteral("无法加密数据库“%1”中的用户密码：%2").arg(ServerStore::describe(db), hashing));
+        return;
+    }
     const QString folder = InstallDir::path();
     const QString path = InstallDir::file(fileName());
 
@@ -183,11 +233,17 @@ void Database::open() {
         fail(db, QStringLiteral("无法加密数据库“%1”中的用户密码：%2").arg(path, hashing));
     if (hashed > 0)
         forgetOldPages(db);
+    checkVersion(db, path);
 }
 
 void Database::close() {
     if (QSqlDatabase::contains(connectionName()))
         QSqlDatabase::database(connectionName(), false).close();
+}
+
+bool Database::isServer() {
+    return QSqlDatabase::contains(connectionName()) &&
+           ServerStore::isServer(QSqlDatabase::database(connectionName(), false));
 }
 
 bool Database::isOpen() {

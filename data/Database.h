@@ -17,4 +17,6 @@ public:
     static void open();
     static void close();
     static bool isOpen();
+    // The store is a database server (database.ini), not the file beside the program.
+    static bool isServer();
 };

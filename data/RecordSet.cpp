@@ -5,6 +5,7 @@
 #include "data/RecordConflict.h"
 #include "data/RowStore.h"
 #include "data/RowWriter.h"
+#include "data/ServerStore.h"
 #include "data/SnapshotReader.h"
 
 #include <QHash>
@@ -68,6 +69,9 @@ struct RecordSet::Impl {
     QSqlDatabase database() const {
         if (QSqlDatabase::contains(connection)) {
             QSqlDatabase db = QSqlDatabase::database(connection, false);
+            // A server that went away (the network, a restart) is reached again by the next
+            // operation; what failed before it was reported and nothing was taken as written.
+            ServerStore::revive(db);
             if (db.isOpen())
                 return db;
         }

@@ -1,6 +1,7 @@
 #include "data/RowWriter.h"
 
 #include "common/AppError.h"
+#include "data/ServerStore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,11 +32,17 @@ QSqlQuery run(const QSqlDatabase& db, const QString& text, const QVariantList& v
 } // namespace
 
 RowWriter::RowWriter(const QSqlDatabase& db, const QString& table, const QString& keyColumn)
-    : m_db(db), m_table(quoted(table)), m_key(quoted(keyColumn)) {}
+    : m_db(db), m_table(quoted(table)), m_key(quoted(keyColumn)), m_server(ServerStore::isServer(db)) {}
 
 QString RowWriter::where(const QList<Match>& matches, QVariantList& bound) const {
     QStringList terms{m_key + QStringLiteral(" = ?")};
     for (const Match& m : matches) {
+        if (m_server) {
+            // The server keeps only valid UTF-8, so the stored bytes are the text itself.
+            terms << quoted(m.column) + QStringLiteral(" IS NOT DISTINCT FROM ?");
+            bound << (m.storedText ? QVariant(QString::fromUtf8(m.value.toByteArray())) : m.value);
+            continue;
+        }
         // The bytes are bound as a blob and read back as text unchanged: no decoding on the way.
         terms << quoted(m.column) +
                      (m.storedText ? QStringLiteral(" IS CAST(? AS TEXT)") : QStringLiteral(" IS ?"));
@@ -66,11 +73,17 @@ QVariant RowWriter::insert(const QList<Value>& values) const {
         marks << QStringLiteral("?");
         bound << v.value;
     }
-    const QString text = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
-                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(m_table, names.join(QStringLiteral(", ")),
-                                                    marks.join(QStringLiteral(", ")));
-    return QVariant(run(m_db, text, bound).lastInsertId().toLongLong());
+    QString text = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(m_table, names.join(QStringLiteral(", ")),
+                                              marks.join(QStringLiteral(", ")));
+    if (!m_server)
+        return QVariant(run(m_db, text, bound).lastInsertId().toLongLong());
+    // The server tells the number it gave the row in the answer to the insert itself.
+    QSqlQuery query = run(m_db, text + QStringLiteral(" RETURNING ") + m_key, bound);
+    if (!query.next())
+        throw AppError(QStringLiteral("数据库没有告知新记录的编号。"));
+    return QVariant(query.value(0).toLongLong());
 }
 
 bool RowWriter::remove(const QVariant& key, const QList<Match>& matches) const {

@@ -8,7 +8,8 @@
 // The parameterised statements that write one row of a record set to its base table, by its
 // key. Every value is bound, never pasted into the text; names are quoted. Failures of the store
 // throw AppError with its message; a row that no longer matches is reported by the result, and
-// the record set decides what that means.
+// the record set decides what that means. The statements are written for the store behind the
+// connection: SQLite's, or the database server's.
 class RowWriter {
 public:
     struct Value {
@@ -39,4 +40,5 @@ private:
     QSqlDatabase m_db;
     QString m_table;
     QString m_key;
+    bool m_server = false; // the database server's dialect rather than SQLite's
 };

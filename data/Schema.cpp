@@ -48,7 +48,85 @@ QString keyDefinition() {
     return quoted(keyColumn()) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
+// The template rows and the first account of a new store.
+QStringList startRowStatements() {
+    QStringList out;
+    // Each form starts with the paper it needs: the declaration, the permit and the cheque upright,
+    // the attachment sheet (an A4 page) on its side.
+    using FormOrientation::Paper;
+    const struct {
+        const char* name;
+        Paper paper;
+    } templates[] = {{"进口单1", Paper::Portrait},
+                     {"进口单2", Paper::Portrait},
+                     {"进口单3", Paper::Landscape},
+                     {"支票", Paper::Portrait}};
+    for (const auto& t : templates)
+        out << QStringLiteral(
+                   "INSERT INTO \"djmc\" (\"单据名称\", \"单据图片\", \"横向\", \"纵向\", \"方向\") "
+                   "VALUES (%1, NULL, 0, 0, %2)")
+                   .arg(sqlQuote(QString::fromUtf8(t.name)), sqlQuote(FormOrientation::text(t.paper)));
+    // Its password is empty, as the login's hint says, and stored as a hash like every other. The
+    // hash was made once: the password is known to all, so a salt of its own would protect
+    // nothing, and a new store would cost a fifth of a second more.
+    out << QStringLiteral("INSERT INTO \"usertable\" (\"用户\", \"密码\", \"职务\") VALUES (%1, %2, %1)")
+               .arg(sqlQuote(firstAccountName()), sqlQuote(QString::fromLatin1(kEmptyPasswordHash)));
+    return out;
+}
+
+const char* const kDjmcColumns = "\"单据名称\" TEXT PRIMARY KEY, \"单据图片\" TEXT, \"横向\" INTEGER, "
+                                 "\"纵向\" INTEGER, \"方向\" TEXT";
+const char* const kUserColumns = "\"用户\" TEXT, \"密码\" TEXT, \"职务\" TEXT";
+
 } // namespace
+
+QStringList tables() {
+    return recordTables() << QStringLiteral("djmc") << QStringLiteral("usertable");
+}
+
+int version() {
+    return 1;
+}
+
+QString versionTable() {
+    return QStringLiteral("schema_version");
+}
+
+QStringList versionStatements() {
+    return {
+        QStringLiteral("CREATE TABLE \"%1\" (\"version\" INTEGER NOT NULL)").arg(versionTable()),
+        QStringLiteral("INSERT INTO \"%1\" (\"version\") VALUES (%2)").arg(versionTable()).arg(version())};
+}
+
+QString newerVersionText(const QString& where, int found) {
+    return QStringLiteral("数据库“%1”的结构版本为 %2，本程序只认识到版本 %3：它由较新版本的程序建立或升级，"
+                          "请使用新版本的程序打开。")
+        .arg(where)
+        .arg(found)
+        .arg(version());
+}
+
+QStringList serverCreateStatements(bool startRows) {
+    // GENERATED ALWAYS: nobody hands in a number of their own, so a number always names the
+    // document or account it was given to.
+    const QString key =
+        quoted(keyColumn()) + QStringLiteral(" BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
+    QStringList out;
+    for (const QString& table : recordTables()) {
+        QStringList defs{key};
+        for (const Column& c : recordColumns(table))
+            defs << (c.family == Family::Check
+                         ? QStringLiteral("%1 SMALLINT CHECK (%1 IN (0, 1))").arg(quoted(c.name))
+                         : quoted(c.name) + QStringLiteral(" TEXT"));
+        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), defs.join(", "));
+    }
+    out << QStringLiteral("CREATE TABLE \"djmc\" (%1)").arg(QString::fromUtf8(kDjmcColumns));
+    out << QStringLiteral("CREATE TABLE \"usertable\" (%1, %2)").arg(key, QString::fromUtf8(kUserColumns));
+    out << versionStatements();
+    if (startRows)
+        out << startRowStatements();
+    return out;
+}
 
 QList<Column> recordColumns(const QString& table) {
     QList<Column> out;
@@ -100,32 +178,13 @@ QStringList createStatements() {
             defs << QStringLiteral("\"%1\" %2").arg(c.name, c.family == Family::Check ? "INTEGER" : "TEXT");
         out << QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, defs.join(", "));
     }
-    out << QStringLiteral("CREATE TABLE \"djmc\" (\"单据名称\" TEXT PRIMARY KEY, \"单据图片\" TEXT, "
-                          "\"横向\" INTEGER, \"纵向\" INTEGER, \"方向\" TEXT)");
-    // Each form starts with the paper it needs: the declaration, the permit and the cheque upright,
-    // the attachment sheet (an A4 page) on its side.
-    using FormOrientation::Paper;
-    const struct {
-        const char* name;
-        Paper paper;
-    } templates[] = {{"进口单1", Paper::Portrait},
-                     {"进口单2", Paper::Portrait},
-                     {"进口单3", Paper::Landscape},
-                     {"支票", Paper::Portrait}};
-    for (const auto& t : templates)
-        out << QStringLiteral(
-                   "INSERT INTO \"djmc\" (\"单据名称\", \"单据图片\", \"横向\", \"纵向\", \"方向\") "
-                   "VALUES (%1, NULL, 0, 0, %2)")
-                   .arg(sqlQuote(QString::fromUtf8(t.name)), sqlQuote(FormOrientation::text(t.paper)));
+    out << QStringLiteral("CREATE TABLE \"djmc\" (%1)").arg(QString::fromUtf8(kDjmcColumns));
     // The accounts have a key of their own too: a second copy of the program that still lists a
     // deleted account must never write or delete the one added after it.
-    out << QStringLiteral("CREATE TABLE \"usertable\" (%1, \"用户\" TEXT, \"密码\" TEXT, \"职务\" TEXT)")
-               .arg(keyDefinition());
-    // Its password is empty, as the login's hint says, and stored as a hash like every other. The
-    // hash was made once: the password is known to all, so a salt of its own would protect
-    // nothing, and a new store would cost a fifth of a second more.
-    out << QStringLiteral("INSERT INTO \"usertable\" (\"用户\", \"密码\", \"职务\") VALUES (%1, %2, %1)")
-               .arg(sqlQuote(firstAccountName()), sqlQuote(QString::fromLatin1(kEmptyPasswordHash)));
+    out << QStringLiteral("CREATE TABLE \"usertable\" (%1, %2)")
+               .arg(keyDefinition(), QString::fromUtf8(kUserColumns));
+    out << versionStatements();
+    out << startRowStatements();
     return out;
 }
 

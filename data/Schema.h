@@ -18,8 +18,26 @@ struct Column {
 QList<Column> recordColumns(const QString& table);
 QStringList recordTables(); // jk1, jk2, jk3, jk4
 
-// The statements that create a new store: six tables, the four template rows, one account.
+// The statements that create a new store: six tables, the four template rows, one account, and
+// the version row.
 QStringList createStatements();
+
+// The same tables on the database server: the keys are 64-bit identities that are never handed
+// out twice, the check families hold 0, 1 or Null, usertable has a key of its own. `startRows`
+// adds the four template rows and the first account a new store starts with.
+QStringList serverCreateStatements(bool startRows);
+
+// The six tables, in the order they are created.
+QStringList tables();
+
+// The layout of the tables this program knows. Later changes raise it and migrate older stores;
+// a store whose number is higher was made by a newer program and is not opened.
+int version();
+QString versionTable();
+// The statements that create the version table and its one row (both stores understand them).
+QStringList versionStatements();
+// What the user is told about a store (`where`) of a newer version `found`.
+QString newerVersionText(const QString& where, int found);
 
 // The name of the account a new store starts with (empty password).
 QString firstAccountName();

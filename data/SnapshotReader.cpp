@@ -1,6 +1,7 @@
 #include "data/SnapshotReader.h"
 
 #include "common/AppError.h"
+#include "data/PgRowReader.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -52,6 +53,11 @@ void bindParameter(sqlite3_stmt* s, int index, const QVariant& v) {
 
 SnapshotReader::SnapshotReader(const QSqlDatabase& db, const QString& owner) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() &&
+        (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)) {
+        m_pg = *static_cast<pg_conn* const*>(handle.constData());
+        return;
+    }
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw AppError(QStringLiteral("%1: the connection is not an SQLite database").arg(owner));
     m_db = *static_cast<sqlite3* const*>(handle.constData());
@@ -60,6 +66,8 @@ SnapshotReader::SnapshotReader(const QSqlDatabase& db, const QString& owner) {
 SnapshotReader::Columns
 SnapshotReader::read(const QString& sql, const QMap<QString, QVariant>& params,
                      const std::function<void(const RowStore::Builder&)>& onRow) const {
+    if (m_pg)
+        return PgRowReader::read(m_pg, sql, params, onRow);
     Statement st(m_db, sql);
     const int count = sqlite3_column_count(st.s);
     Columns columns;

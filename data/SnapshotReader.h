@@ -12,11 +12,13 @@
 
 class QSqlDatabase;
 struct sqlite3;
+struct pg_conn;
 
-// Reads the rows of a query straight from SQLite into the compact form a record set keeps: each
-// column is taken from the statement once, as its value, and texts keep their bytes as stored.
-// Reading through Qt SQL would cost a QVariant per value, most of the time of a search keystroke
-// on a hundred thousand documents. Writes are few and go through Qt SQL.
+// Reads the rows of a query straight from SQLite (or libpq, on the database server) into the
+// compact form a record set keeps: each column is taken from the statement once, as its value,
+// and texts keep their bytes as stored. Reading through Qt SQL would cost a QVariant per value,
+// most of the time of a search keystroke on a hundred thousand documents. Writes are few and go
+// through Qt SQL.
 class SnapshotReader {
 public:
     struct Columns {
@@ -24,16 +26,17 @@ public:
         QVector<FieldValue::Affinity> affinity;
     };
 
-    // The SQLite handle behind an open Qt SQL connection; `owner` names the record set in the
-    // error thrown when the connection is no SQLite database.
+    // The SQLite or libpq handle behind an open Qt SQL connection; `owner` names the record set
+    // in the error thrown when the connection is neither.
     SnapshotReader(const QSqlDatabase& db, const QString& owner);
 
     // Runs `sql` with its named parameters (":name" in the text, keyed without the colon; a
     // parameter not given is Null), hands every row to `onRow` and returns the columns. Throws
-    // AppError with SQLite's message.
+    // AppError with the store's message.
     Columns read(const QString& sql, const QMap<QString, QVariant>& params,
                  const std::function<void(const RowStore::Builder&)>& onRow) const;
 
 private:
     sqlite3* m_db = nullptr;
+    pg_conn* m_pg = nullptr;
 };

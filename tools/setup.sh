@@ -12,7 +12,7 @@ mode=${1:-run}
 # What the program needs to build and run.
 run_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev qt6-svg-dev libqt6svg6
   qt6-image-formats-plugins libsqlite3-dev libgl-dev
   libwmf-dev libemf2svg-dev
   libcups2-dev libsodium-dev
@@ -22,10 +22,11 @@ run_packages=(
 # the programs are), and lintian to check it.
 package_packages=(dpkg-dev file lintian)
 # What the tests need besides: the test framework, a PDF reader, a printing system with a PDF
-# queue, clang for the fuzz target, and for the package's test what making the package needs
-# and the sqlite3 shell that reads the installed program's store.
+# queue, a PostgreSQL server for a private test cluster, clang for the fuzz target, and for the
+# package's test what making the package needs and the sqlite3 shell that reads the installed
+# program's store.
 test_packages=(
-  googletest libgtest-dev poppler-utils cups printer-driver-cups-pdf
+  googletest libgtest-dev poppler-utils cups printer-driver-cups-pdf postgresql
   clang-14 libclang-rt-14-dev
   "${package_packages[@]}" sqlite3
 )
@@ -41,9 +42,16 @@ for p in "${packages[@]}"; do
 done
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "installing: ${missing[*]}"
+  # The tests start a cluster of their own; installing the server must not create and start the
+  # system's cluster.
+  if [[ " ${missing[*]} " == *" postgresql "* ]] && [ ! -e /etc/postgresql-common/createcluster.conf ]; then
+    mkdir -p /etc/postgresql-common
+    echo 'create_main_cluster = false' >/etc/postgresql-common/createcluster.conf
+    export UCF_FORCE_CONFFOLD=1 # keep that file
+  fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get install -y -qq --no-install-recommends -o Dpkg::Options::=--force-confold "${missing[@]}"
 fi
 
 jobs=$(nproc)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TempInstall.h"
+#include "TestStore.h"
 #include "data/Database.h"
 
 #include <QSqlDatabase>
@@ -9,16 +10,23 @@
 #include <QStringList>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <memory>
 
 // The password column in a query's text as tests show it: a hash as "<hash>" (which password it
 // hashes is checked with PasswordHash::matches), Null as "<null>".
 inline const char* const kPasswordShown =
     "case when 密码 like '$argon2id$%' then '<hash>' else ifnull(密码, '<null>') end";
 
-// A fresh store in a temporary installation folder, opened as the program opens it.
+// A fresh store in a temporary installation folder, opened as the program opens it: the file
+// store, or in EveryStore<...> each store in turn.
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { Database::open(); }
+    virtual StoreKind storeKind() const { return StoreKind::File; }
+    void SetUp() override {
+        store = std::make_unique<TestStore>(storeKind(), install.path());
+        ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
+        Database::open();
+    }
     void TearDown() override { Database::close(); }
 
     static QSqlDatabase db(const QString& connection = Database::connectionName()) {
@@ -44,4 +52,5 @@ protected:
     }
 
     TempInstall install;
+    std::unique_ptr<TestStore> store;
 };

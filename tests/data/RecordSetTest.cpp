@@ -26,10 +26,14 @@ protected:
             out << set.value(r, c).toString();
         return out;
     }
-    QStringList stored() const { return column("select ifnull(m1, '') from jk1 order by 编号"); }
+    QStringList stored() const { return column("select coalesce(m1, '') from jk1 order by 编号"); }
 
     RecordSet set{"jk1qry"};
 };
+
+// What holds on the file store and on the server alike.
+class RecordSetOnEveryStore : public EveryStore<RecordSetTest> {};
+TRFP_ON_EVERY_STORE(RecordSetOnEveryStore);
 
 struct Case {
     const char* name;
@@ -41,7 +45,7 @@ struct Case {
     QStringList stored; // m1 in the table afterwards
 };
 
-TEST_F(RecordSetTest, OperationsFollowTheRowStates) {
+TEST_P(RecordSetOnEveryStore, OperationsFollowTheRowStates) {
     const QList<Case> cases = {
         {"Edit on an empty set starts a new row",
          {},
@@ -259,7 +263,7 @@ TEST_F(RecordSetTest, OperationsFollowTheRowStates) {
     }
 }
 
-TEST_F(RecordSetTest, DeleteOnAnEmptySetFailsAndChangesNothing) {
+TEST_P(RecordSetOnEveryStore, DeleteOnAnEmptySetFailsAndChangesNothing) {
     fill({});
     try {
         set.Delete();
@@ -271,7 +275,7 @@ TEST_F(RecordSetTest, DeleteOnAnEmptySetFailsAndChangesNothing) {
     EXPECT_EQ(set.state(), State::Browse);
 }
 
-TEST_F(RecordSetTest, AddedRowStaysAtTheEndUntilReopened) {
+TEST_P(RecordSetOnEveryStore, AddedRowStaysAtTheEndUntilReopened) {
     exec("insert into jk1 (m1) values ('a')");
     exec("insert into jk1 (m1) values ('b')");
     set.setSql("select * from jk1 order by 编号 desc");
@@ -321,7 +325,7 @@ TEST_F(RecordSetTest, ValuesKeepTheirColumnsTypes) {
     EXPECT_TRUE(empty.value("e1").isNull()); // closed set
 }
 
-TEST_F(RecordSetTest, EqualValueIsNoChange) {
+TEST_P(RecordSetOnEveryStore, EqualValueIsNoChange) {
     fill({"a"});
     set.Edit();
     set.setValue("m1", "a");
@@ -333,7 +337,7 @@ TEST_F(RecordSetTest, EqualValueIsNoChange) {
     EXPECT_FALSE(set.isModified());
 }
 
-TEST_F(RecordSetTest, SignalsTellTheGridWhatChanged) {
+TEST_P(RecordSetOnEveryStore, SignalsTellTheGridWhatChanged) {
     fill({});
     QStringList log;
     QObject::connect(&set, &RecordSet::rowInserted, [&](int r) { log << QString("ins %1").arg(r); });
@@ -378,7 +382,7 @@ TEST_F(RecordSetTest, SignalsTellTheGridWhatChanged) {
     EXPECT_EQ(log, QStringList({"closed", "cur -1", "opened", "cur 0"}));
 }
 
-TEST_F(RecordSetTest, ParametersAreBoundByName) {
+TEST_P(RecordSetOnEveryStore, ParametersAreBoundByName) {
     RecordSet q7("q7");
     q7.setSql("select * from djmc where 单据名称=:djmc");
     q7.setBaseTable("djmc", "单据名称");
@@ -401,11 +405,11 @@ TEST_F(RecordSetTest, ParametersAreBoundByName) {
     q7.setValue("横向", "-60");
     q7.setValue("方向", "纵向");
     q7.UpdateBatch();
-    EXPECT_EQ(column("select 单据名称 || 横向 || ifnull(方向, '-') from djmc order by rowid"),
-              QStringList({"进口单10横向", "进口单20横向", "进口单30纵向", "支票-60纵向"}));
+    EXPECT_EQ(column("select 单据名称 || 横向 || coalesce(方向, '-') from djmc order by 单据名称"),
+              QStringList({"支票-60纵向", "进口单10横向", "进口单20横向", "进口单30纵向"}));
 }
 
-TEST_F(RecordSetTest, UserTableIsWrittenByItsKey) {
+TEST_P(RecordSetOnEveryStore, UserTableIsWrittenByItsKey) {
     exec("insert into usertable (用户, 密码, 职务) values ('张三', 'p1', '会计')");
     exec("insert into usertable (用户, 密码, 职务) values ('张三', 'p2', '出纳')");
     RecordSet users("userqry");
@@ -478,7 +482,7 @@ TEST_F(RecordSetTest, TextThatIsNoValidUtf8IsMatchedAsStored) {
         const char* name;
         QString m1; // SQL for the stored m1
         std::function<void(RecordSet&)> act;
-        QStringList stored; // hex(m1) || '|' || ifnull(e1, '-') of every row afterwards
+        QStringList stored; // hex(m1) || '|' || coalesce(e1, '-') of every row afterwards
     } cases[] = {
         {"the damaged text itself is changed",
          damaged,
@@ -530,7 +534,7 @@ TEST_F(RecordSetTest, TextThatIsNoValidUtf8IsMatchedAsStored) {
         ASSERT_EQ(set.rowCount(), 1);
         EXPECT_NO_THROW(c.act(set));
         EXPECT_EQ(set.state(), State::Browse);
-        EXPECT_EQ(column("select hex(m1) || '|' || ifnull(e1, '-') from jk1"), c.stored);
+        EXPECT_EQ(column("select hex(m1) || '|' || coalesce(e1, '-') from jk1"), c.stored);
     }
 }
 

@@ -18,10 +18,9 @@ class TwoCopiesTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName(install.file("trfp.db"));
-        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
-        ASSERT_TRUE(other.open());
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(store->openOther("other").isOpen());
     }
     void TearDown() override {
         mine.close();
@@ -76,10 +75,12 @@ protected:
         exec("insert into jk1 (m1) values ('b')");
         openBoth("select * from jk1 order by 编号", "jk1", "编号");
     }
-    QStringList stored() const { return column("select ifnull(m1, '') from jk1 order by 编号"); }
+    QStringList stored() const { return column("select coalesce(m1, '') from jk1 order by 编号"); }
 };
+class TwoCopiesOfADocumentOnEveryStore : public EveryStore<TwoCopiesOfADocument> {};
+TRFP_ON_EVERY_STORE(TwoCopiesOfADocumentOnEveryStore);
 
-TEST_F(TwoCopiesOfADocument, ChangedRowIsReportedNotOverwritten) {
+TEST_P(TwoCopiesOfADocumentOnEveryStore, ChangedRowIsReportedNotOverwritten) {
     theirs.Edit();
     theirs.setValue("m1", "theirs");
     theirs.UpdateBatch();
@@ -101,7 +102,35 @@ TEST_F(TwoCopiesOfADocument, ChangedRowIsReportedNotOverwritten) {
     EXPECT_EQ(column("select m1 || e1 from jk1 where 编号 = 1"), QStringList{"theirsmine"});
 }
 
-TEST_F(TwoCopiesOfADocument, DeletedRowIsReported) {
+// Either copy can be the one that is told: after re-reading, mine saves, and the other copy's
+// edit of the same column made before that is refused in its turn.
+TEST_P(TwoCopiesOfADocumentOnEveryStore, ConflictsAreReportedBothWays) {
+    theirs.Edit();
+    theirs.setValue("m1", "theirs");
+    theirs.UpdateBatch();
+    mine.Edit();
+    mine.setValue("m1", "mine");
+    expectConflict(kNotSaved, [&] { mine.UpdateBatch(); });
+
+    theirs.Edit();
+    theirs.setValue("m1", "theirs again");
+    mine.Resync();
+    mine.Edit();
+    mine.setValue("m1", "mine");
+    mine.UpdateBatch();
+    EXPECT_EQ(stored(), QStringList({"mine", "b"}));
+    try {
+        theirs.UpdateBatch();
+        ADD_FAILURE() << "the other copy overwrote my save";
+    } catch (const RecordConflict& e) {
+        EXPECT_EQ(e.text(), kNotSaved);
+        EXPECT_EQ(e.recordSet(), &theirs);
+    }
+    EXPECT_EQ(theirs.state(), State::Edit);
+    EXPECT_EQ(stored(), QStringList({"mine", "b"}));
+}
+
+TEST_P(TwoCopiesOfADocumentOnEveryStore, DeletedRowIsReported) {
     theirs.setCurrentRow(1);
     theirs.Delete();
     mine.setCurrentRow(1);
@@ -116,7 +145,7 @@ TEST_F(TwoCopiesOfADocument, DeletedRowIsReported) {
     EXPECT_EQ(rows(mine, "m1"), QStringList{"a"});
 }
 
-TEST_F(TwoCopiesOfADocument, SnapshotDoesNotSeeOtherCopysRows) {
+TEST_P(TwoCopiesOfADocumentOnEveryStore, SnapshotDoesNotSeeOtherCopysRows) {
     theirs.Append();
     theirs.setValue("m1", "c");
     theirs.UpdateBatch();
@@ -127,7 +156,7 @@ TEST_F(TwoCopiesOfADocument, SnapshotDoesNotSeeOtherCopysRows) {
 }
 
 // A delete matches the whole row as it was read, whichever column the other copy changed.
-TEST_F(TwoCopiesOfADocument, DeleteOfARowTheOtherCopyChangedIsAConflict) {
+TEST_P(TwoCopiesOfADocumentOnEveryStore, DeleteOfARowTheOtherCopyChangedIsAConflict) {
     const struct {
         const char* name;
         std::function<void(RecordSet&)> theirs;
@@ -188,7 +217,7 @@ TEST_F(TwoCopiesOfADocument, DeleteOfARowTheOtherCopyChangedIsAConflict) {
     }
 }
 
-TEST_F(TwoCopiesOfADocument, ResyncShowsTheStoredRowAndEndsTheEdit) {
+TEST_P(TwoCopiesOfADocumentOnEveryStore, ResyncShowsTheStoredRowAndEndsTheEdit) {
     theirs.Edit();
     theirs.setValue("m1", "theirs");
     theirs.setValue("c1", 1);
@@ -223,7 +252,7 @@ TEST_F(TwoCopiesOfADocument, ResyncShowsTheStoredRowAndEndsTheEdit) {
     EXPECT_EQ(stored(), QStringList({"mine", "b"}));
 }
 
-TEST_F(TwoCopiesOfADocument, ResyncOfARowThatIsGoneLeavesItOut) {
+TEST_P(TwoCopiesOfADocumentOnEveryStore, ResyncOfARowThatIsGoneLeavesItOut) {
     theirs.setCurrentRow(1);
     theirs.Delete();
     mine.setCurrentRow(1);
@@ -256,14 +285,21 @@ protected:
         ASSERT_TRUE(mine.locate("用户", "张三"));
     }
     QStringList stored() const {
+<<<<<<< HEAD
         return column(QStringLiteral("select 用户 || '|' || %1 || '|' || 职务 from usertable order by 编号")
                           .arg(kPasswordShown));
+=======
+        return column(
+            "select 用户 || '|' || coalesce(密码, '-') || '|' || 职务 from usertable order by 编号");
+>>>>>>> i-server
     }
     const QStringList afterTheirs = {QStringLiteral("管理员|<hash>|管理员"),
                                      QStringLiteral("李四|<null>|出纳")};
 };
+class TwoCopiesOfTheAccountsOnEveryStore : public EveryStore<TwoCopiesOfTheAccounts> {};
+TRFP_ON_EVERY_STORE(TwoCopiesOfTheAccountsOnEveryStore);
 
-TEST_F(TwoCopiesOfTheAccounts, ChangeOfTheDeletedAccountIsAConflict) {
+TEST_P(TwoCopiesOfTheAccountsOnEveryStore, ChangeOfTheDeletedAccountIsAConflict) {
     EXPECT_NE(theirs.value("编号"), mine.value("编号"));
     mine.Edit();
     mine.setValue("密码", "secret");
@@ -271,7 +307,7 @@ TEST_F(TwoCopiesOfTheAccounts, ChangeOfTheDeletedAccountIsAConflict) {
     EXPECT_EQ(stored(), afterTheirs);
 }
 
-TEST_F(TwoCopiesOfTheAccounts, DeleteOfTheDeletedAccountLeavesTheNewOne) {
+TEST_P(TwoCopiesOfTheAccountsOnEveryStore, DeleteOfTheDeletedAccountLeavesTheNewOne) {
     mine.Delete();
     EXPECT_EQ(rows(mine, "用户"), QStringList{Schema::firstAccountName()});
     EXPECT_EQ(stored(), afterTheirs);

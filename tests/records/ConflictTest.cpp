@@ -35,10 +35,9 @@ class ConflictTest : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName(install.file("trfp.db"));
-        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
-        ASSERT_TRUE(other.open());
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(store->openOther("other").isOpen());
     }
     void TearDown() override {
         QSqlDatabase::database("other", false).close();
@@ -90,7 +89,10 @@ QList<WayOut> waysOut() {
     };
 }
 
-TEST_F(ConflictTest, KeepingTheEditLeavesEverythingAsTyped) {
+class ConflictOnEveryStore : public EveryStore<ConflictTest> {};
+TRFP_ON_EVERY_STORE(ConflictOnEveryStore);
+
+TEST_P(ConflictOnEveryStore, KeepingTheEditLeavesEverythingAsTyped) {
     for (const WayOut& way : waysOut()) {
         SCOPED_TRACE(way.name);
         QSqlQuery(QSqlDatabase::database("cnn")).exec("delete from jk1");
@@ -123,7 +125,7 @@ TEST_F(ConflictTest, KeepingTheEditLeavesEverythingAsTyped) {
     }
 }
 
-TEST_F(ConflictTest, ReloadingShowsTheStoredDocumentAndPutsTheTypedTextOnTheClipboard) {
+TEST_P(ConflictOnEveryStore, ReloadingShowsTheStoredDocumentAndPutsTheTypedTextOnTheClipboard) {
     for (const WayOut& way : waysOut()) {
         SCOPED_TRACE(way.name);
         QSqlQuery(QSqlDatabase::database("cnn")).exec("delete from jk1");
@@ -160,7 +162,7 @@ TEST_F(ConflictTest, ReloadingShowsTheStoredDocumentAndPutsTheTypedTextOnTheClip
 }
 
 // The other copy deleted the document: re-reading leaves it out of the list.
-TEST_F(ConflictTest, ReloadingADeletedDocumentLeavesItOut) {
+TEST_P(ConflictOnEveryStore, ReloadingADeletedDocumentLeavesItOut) {
     insertRow("jk1", {{"m1", "a"}});
     const qint64 b = insertRow("jk1", {{"m1", "b"}});
     KindUnderTest k(1);

@@ -23,7 +23,7 @@ void retype(FieldMemo* memo, const QString& text) {
 }
 } // namespace
 
-TEST_F(RecordsTest, SaveWritesTheTypedChangeWithoutAMessageAndDropsAnUntouchedNewRow) {
+TEST_P(RecordsOnEveryStore, SaveWritesTheTypedChangeWithoutAMessageAndDropsAnUntouchedNewRow) {
     const qint64 a = insertRow("jk1", {{"m1", "old a"}});
     const qint64 b = insertRow("jk1", {{"m1", "old b"}});
     KindUnderTest k(1);
@@ -48,7 +48,7 @@ TEST_F(RecordsTest, SaveWritesTheTypedChangeWithoutAMessageAndDropsAnUntouchedNe
     k.expectInStep();
 }
 
-TEST_F(RecordsTest, DeleteAsksEachKindsQuestion) {
+TEST_P(RecordsOnEveryStore, DeleteAsksEachKindsQuestion) {
     for (int n = 1; n <= 4; ++n) {
         insertRow(Catalogue::kind(n).table, {});
         KindUnderTest k(n);
@@ -66,7 +66,7 @@ TEST_F(RecordsTest, DeleteAsksEachKindsQuestion) {
     }
 }
 
-TEST_F(RecordsTest, DeleteYesRemovesTheRowAndTheNextOrPreviousBecomesCurrent) {
+TEST_P(RecordsOnEveryStore, DeleteYesRemovesTheRowAndTheNextOrPreviousBecomesCurrent) {
     const qint64 a = insertRow("jk1", {{"m1", "a"}});
     const qint64 b = insertRow("jk1", {{"m1", "b"}});
     const qint64 c = insertRow("jk1", {{"m1", "c"}});
@@ -87,7 +87,7 @@ TEST_F(RecordsTest, DeleteYesRemovesTheRowAndTheNextOrPreviousBecomesCurrent) {
     Q_UNUSED(b);
 }
 
-TEST_F(RecordsTest, DeleteNoKeepsTheRowAndItsPendingChange) {
+TEST_P(RecordsOnEveryStore, DeleteNoKeepsTheRowAndItsPendingChange) {
     const qint64 a = insertRow("jk1", {{"m1", "a"}});
     KindUnderTest k(1);
     k.showForm();
@@ -101,7 +101,7 @@ TEST_F(RecordsTest, DeleteNoKeepsTheRowAndItsPendingChange) {
     EXPECT_EQ(stored("jk1", a, "m1").toString(), "a");
 }
 
-TEST_F(RecordsTest, DeleteYesOnANewRowDropsOnlyThatRow) {
+TEST_P(RecordsOnEveryStore, DeleteYesOnANewRowDropsOnlyThatRow) {
     const qint64 a = insertRow("jk1", {{"m1", "a"}});
     const qint64 b = insertRow("jk1", {{"m1", "b"}});
     KindUnderTest k(1);
@@ -115,7 +115,7 @@ TEST_F(RecordsTest, DeleteYesOnANewRowDropsOnlyThatRow) {
     k.expectInStep();
 }
 
-TEST_F(RecordsTest, DeleteOnAnEmptyKindAsksThenReportsTheEmptyDataset) {
+TEST_P(RecordsOnEveryStore, DeleteOnAnEmptyKindAsksThenReportsTheEmptyDataset) {
     KindUnderTest k(4);
     try {
         k.records->deleteClick();
@@ -128,7 +128,7 @@ TEST_F(RecordsTest, DeleteOnAnEmptyKindAsksThenReportsTheEmptyDataset) {
     EXPECT_EQ(k.set->rowCount(), 0);
 }
 
-TEST_F(RecordsTest, AddStartsANewRowAtTheEndWithTheFocusOnTheFirstField) {
+TEST_P(RecordsOnEveryStore, AddStartsANewRowAtTheEndWithTheFocusOnTheFirstField) {
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         insertRow(Catalogue::kind(n).table, {});
@@ -151,16 +151,11 @@ TEST_F(RecordsTest, AddStartsANewRowAtTheEndWithTheFocusOnTheFirstField) {
     }
 }
 
-// Two copies of the program on one file: the second one's save of a row that the first one
+// Two copies of the program on one store: the second one's save of a row that the first one
 // changed meanwhile is refused, the first one's value stays, and the row stays in editing.
-TEST_F(RecordsTest, ASaveConflictingWithAnotherCopyIsReportedWithoutOverwriting) {
+TEST_P(RecordsOnEveryStore, ASaveConflictingWithAnotherCopyIsReportedWithoutOverwriting) {
     const qint64 a = insertRow("jk1", {{"m1", "original"}});
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName(install.file("trfp.db"));
-        ASSERT_TRUE(other.open());
-        QSqlQuery(other).exec("PRAGMA busy_timeout=5000");
-    }
+    ASSERT_TRUE(store->openOther("other").isOpen());
     {
         KindUnderTest mine(1);
         KindUnderTest theirs(1, "other");

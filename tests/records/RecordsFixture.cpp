@@ -85,7 +85,11 @@ void KindUnderTest::expectInStep() const {
     EXPECT_EQ(grid()->model()->rowCount(), set->rowCount());
 }
 
+TRFP_ON_EVERY_STORE(RecordsOnEveryStore);
+
 void RecordsTest::SetUp() {
+    store = std::make_unique<TestStore>(storeKind(), install.path());
+    ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
     Database::open();
 }
 
@@ -100,13 +104,19 @@ qint64 RecordsTest::insertRow(const QString& table, const QVariantMap& values, c
         marks << QStringLiteral("?");
     }
     QSqlQuery q(QSqlDatabase::database(connection));
-    const QString sql = columns.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
-                                          : QStringLiteral("insert into %1 (%2) values (%3)")
-                                                .arg(table, columns.join(','), marks.join(','));
+    QString sql = columns.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
+                                    : QStringLiteral("insert into %1 (%2) values (%3)")
+                                          .arg(table, columns.join(','), marks.join(','));
+    // The server tells the new number in its answer to the insert.
+    const bool server = QSqlDatabase::database(connection).driverName() == QLatin1String("QPSQL");
+    if (server)
+        sql += QStringLiteral(" returning 编号");
     EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
     for (const QVariant& v : values)
         q.addBindValue(v);
     EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    if (server)
+        return q.next() ? q.value(0).toLongLong() : -1;
     return q.lastInsertId().toLongLong();
 }
 

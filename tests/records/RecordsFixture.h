@@ -2,6 +2,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
+#include "TestStore.h"
 #include "kinds/Catalogue.h"
 
 #include <QVariantMap>
@@ -46,8 +47,10 @@ public:
     void expectInStep() const;
 };
 
+// A fresh store, the file store or in EveryStore<...> each store in turn.
 class RecordsTest : public ::testing::Test {
 protected:
+    virtual StoreKind storeKind() const { return StoreKind::File; }
     void SetUp() override;
     void TearDown() override;
 
@@ -59,4 +62,7 @@ protected:
 
     TempInstall install;
     ScriptedPrompter prompter;
+    std::unique_ptr<TestStore> store;
 };
+
+class RecordsOnEveryStore : public EveryStore<RecordsTest> {};

@@ -22,7 +22,7 @@ struct SearchCase {
 
 // Six declarations: the text sits in searched columns (m18, m1..m17), in columns that are not
 // searched (e, m19, m20), or nowhere.
-TEST_F(RecordsTest, SearchFindsSubstringsOfTheSearchedColumnsOnlyNewestFirst) {
+TEST_P(RecordsOnEveryStore, SearchFindsSubstringsOfTheSearchedColumnsOnlyNewestFirst) {
     const QList<QVariantMap> seed = {
         {{"m7", "xxabcxx"}},
         {{"m18", QStringLiteral("前缀ABC后缀")}},
@@ -53,7 +53,7 @@ TEST_F(RecordsTest, SearchFindsSubstringsOfTheSearchedColumnsOnlyNewestFirst) {
     }
 }
 
-TEST_F(RecordsTest, SearchRunsAtEveryKeystrokeAndShowsTheFirstFoundInTheForm) {
+TEST_P(RecordsOnEveryStore, SearchRunsAtEveryKeystrokeAndShowsTheFirstFoundInTheForm) {
     const qint64 a = insertRow("jk1", {{"m3", "alpha"}});
     const qint64 b = insertRow("jk1", {{"m3", "alps"}});
     const qint64 c = insertRow("jk1", {{"m3", "beta"}});
@@ -74,7 +74,7 @@ TEST_F(RecordsTest, SearchRunsAtEveryKeystrokeAndShowsTheFirstFoundInTheForm) {
     k.expectInStep();
 }
 
-TEST_F(RecordsTest, ChequeSearchIgnoresTheAmountAndTheDate) {
+TEST_P(RecordsOnEveryStore, ChequeSearchIgnoresTheAmountAndTheDate) {
     const qint64 words = insertRow("jk4", {{"x1", QStringLiteral("壹仟贰佰")}, {"z22", "1234.56"}});
     const qint64 note = insertRow("jk4", {{"z17", "note xyz"}, {"z18", "2024-05-06"}});
     KindUnderTest k(4);
@@ -90,7 +90,7 @@ TEST_F(RecordsTest, ChequeSearchIgnoresTheAmountAndTheDate) {
     }
 }
 
-TEST_F(RecordsTest, SearchTouchesOnlyItsOwnKind) {
+TEST_P(RecordsOnEveryStore, SearchTouchesOnlyItsOwnKind) {
     insertRow("jk1", {{"m1", "abc"}});
     insertRow("jk2", {{"b1", "xyz"}});
     insertRow("jk2", {{"b1", "abc"}});
@@ -102,7 +102,7 @@ TEST_F(RecordsTest, SearchTouchesOnlyItsOwnKind) {
 }
 
 // A document changed but not written is written before the search closes the set.
-TEST_F(RecordsTest, SearchWritesAChangedDocumentFirst) {
+TEST_P(RecordsOnEveryStore, SearchWritesAChangedDocumentFirst) {
     const qint64 a = insertRow("jk1", {{"m1", "a"}});
     KindUnderTest k(1);
     k.showForm();
@@ -122,7 +122,7 @@ TEST_F(RecordsTest, SearchWritesAChangedDocumentFirst) {
     EXPECT_EQ(k.set->rowCount(), 2);
 }
 
-TEST_F(RecordsTest, SearchDoesNotRunWhenTheChangedDocumentCannotBeWritten) {
+TEST_P(RecordsOnEveryStore, SearchDoesNotRunWhenTheChangedDocumentCannotBeWritten) {
     const qint64 a = insertRow("jk1", {{"m1", "a"}});
     insertRow("jk1", {{"m1", "b"}});
     KindUnderTest k(1);

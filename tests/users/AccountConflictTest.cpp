@@ -20,7 +20,7 @@ namespace {
 using Answer = Prompter::Answer;
 using State = RecordSet::State;
 
-TEST_F(UsersFixture, SavingAnAccountAnotherCopyReplacedOffersToKeepOrReload) {
+TEST_P(UsersOnEveryStore, SavingAnAccountAnotherCopyReplacedOffersToKeepOrReload) {
     const struct {
         const char* name;
         Answer answer;
@@ -32,10 +32,7 @@ TEST_F(UsersFixture, SavingAnAccountAnotherCopyReplacedOffersToKeepOrReload) {
         {"keep", Answer::No, State::Edit, "会计", {"管理员|管理员", "张三|会计"}, "before"},
         {"reload", Answer::Yes, State::Browse, "管理员", {"管理员|管理员"}, "职务: 会计"},
     };
-    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-    other.setDatabaseName(install.file("trfp.db"));
-    other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
-    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(store->openOther("other").isOpen());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seed({{"管理员", "", "管理员"}, {"张三", QVariant(), "出纳"}});
@@ -47,7 +44,7 @@ TEST_F(UsersFixture, SavingAnAccountAnotherCopyReplacedOffersToKeepOrReload) {
         ASSERT_TRUE(userqry->locate("用户", "张三"));
         {
             RecordSet theirs("userqry", nullptr, "other");
-            theirs.setSql("select * from usertable");
+            theirs.setSql("select * from usertable order by 编号");
             theirs.setBaseTable("usertable", Schema::keyColumn());
             theirs.open();
             ASSERT_TRUE(theirs.locate("用户", "张三"));
@@ -84,8 +81,7 @@ TEST_F(UsersFixture, SavingAnAccountAnotherCopyReplacedOffersToKeepOrReload) {
         // The account the other copy added is untouched.
         EXPECT_EQ(stored(), QStringList({"管理员||管理员", "李四|<null>|出纳"}));
     }
-    other.close();
-    other = QSqlDatabase();
+    QSqlDatabase::database("other", false).close();
     QSqlDatabase::removeDatabase("other");
 }
 

@@ -64,7 +64,10 @@ const QString kQuestion = QStringLiteral("您是否真的要删除这笔用户�
 const QString kKeepOne = QStringLiteral("至少需要保留一个用户!");
 } // namespace
 
-TEST_F(EpassTest, DialogShowsButtonsBoxesAndGrid) {
+class EpassTestOnEveryStore : public EveryStore<EpassTest> {};
+TRFP_ON_EVERY_STORE(EpassTestOnEveryStore);
+
+TEST_P(EpassTestOnEveryStore, DialogShowsButtonsBoxesAndGrid) {
     seed({{"甲", "1", "经理"}, {"乙", QVariant(), "会计"}});
     openDialog();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("增加用户、设置权限、密码"));
@@ -129,7 +132,7 @@ TEST_F(EpassTest, DialogShowsButtonsBoxesAndGrid) {
     EXPECT_TRUE(status->findChildren<QLabel*>().isEmpty());
 }
 
-TEST_F(EpassTest, AddTypeAndSaveWritesTheAccount) {
+TEST_P(EpassTestOnEveryStore, AddTypeAndSaveWritesTheAccount) {
     seed({{"甲", "1", "经理"}});
     openDialog();
     button("addbtn")->click();
@@ -155,7 +158,7 @@ TEST_F(EpassTest, AddTypeAndSaveWritesTheAccount) {
     EXPECT_TRUE(PasswordHash::matches(storedPassword(1), "Pw 1"));
 }
 
-TEST_F(EpassTest, ModifyAndSaveChangesTheCurrentAccount) {
+TEST_P(EpassTestOnEveryStore, ModifyAndSaveChangesTheCurrentAccount) {
     seed({{"甲", "1", "经理"}, {"乙", "2", "会计"}});
     openDialog();
     clickGridRow(1);
@@ -172,7 +175,7 @@ TEST_F(EpassTest, ModifyAndSaveChangesTheCurrentAccount) {
     EXPECT_TRUE(PasswordHash::matches(storedPassword(1), "new"));
 }
 
-TEST_F(EpassTest, SaveWithoutChangeStillSaysSaved) {
+TEST_P(EpassTestOnEveryStore, SaveWithoutChangeStillSaysSaved) {
     seed({{"甲", "1", "经理"}});
     openDialog();
     button("savebtn")->click();
@@ -182,7 +185,7 @@ TEST_F(EpassTest, SaveWithoutChangeStillSaysSaved) {
     EXPECT_EQ(stored(), QStringList{"甲|1|经理"});
 }
 
-TEST_F(EpassTest, DeleteAsksAndRemovesOnlyOnYes) {
+TEST_P(EpassTestOnEveryStore, DeleteAsksAndRemovesOnlyOnYes) {
     seed({{"甲", "1", "经理"}, {"乙", "2", "会计"}, {"丙", "3", "出纳"}});
     openDialog();
     clickGridRow(1);
@@ -203,7 +206,7 @@ TEST_F(EpassTest, DeleteAsksAndRemovesOnlyOnYes) {
     EXPECT_EQ(dlg->grid()->currentIndex().row(), userqry->currentRow());
 }
 
-TEST_F(EpassTest, LastAccountIsNeverDeleted) {
+TEST_P(EpassTestOnEveryStore, LastAccountIsNeverDeleted) {
     seed({{"甲", "", "经理"}});
     openDialog();
     for (bool editing : {false, true}) {
@@ -223,7 +226,7 @@ TEST_F(EpassTest, LastAccountIsNeverDeleted) {
     }
 }
 
-TEST_F(EpassTest, DeletingANewRowBesideTheLastAccountDropsIt) {
+TEST_P(EpassTestOnEveryStore, DeletingANewRowBesideTheLastAccountDropsIt) {
     seed({{"甲", "", "经理"}});
     openDialog();
     button("addbtn")->click();
@@ -236,14 +239,14 @@ TEST_F(EpassTest, DeletingANewRowBesideTheLastAccountDropsIt) {
     EXPECT_EQ(gridRows(), QStringList{"甲|经理"});
 }
 
-TEST_F(EpassTest, DeleteOnEmptyTableIsAnError) {
+TEST_P(EpassTestOnEveryStore, DeleteOnEmptyTableIsAnError) {
     seed({});
     openDialog();
     EXPECT_THROW(dlg->deleteClick(), AppError);
     EXPECT_EQ(prompter.texts(), QStringList{kQuestion});
 }
 
-TEST_F(EpassTest, PendingChangeSurvivesCloseAndIsSavedLater) {
+TEST_P(EpassTestOnEveryStore, PendingChangeSurvivesCloseAndIsSavedLater) {
     seed({{"甲", "1", "经理"}, {"乙", "2", "会计"}});
     openDialog();
     type(box("zwedit"), "总");
@@ -259,7 +262,7 @@ TEST_F(EpassTest, PendingChangeSurvivesCloseAndIsSavedLater) {
     EXPECT_EQ(stored(), (QStringList{"甲|1|经理总", "乙|2|会计"}));
 }
 
-TEST_F(EpassTest, ChoosingAnotherRowPostsThePendingChange) {
+TEST_P(EpassTestOnEveryStore, ChoosingAnotherRowPostsThePendingChange) {
     seed({{"甲", "1", "经理"}, {"乙", "2", "会计"}});
     openDialog();
     type(box("uedit"), "丁");
@@ -270,7 +273,7 @@ TEST_F(EpassTest, ChoosingAnotherRowPostsThePendingChange) {
     EXPECT_EQ(stored(), (QStringList{"甲丁|1|经理", "乙|2|会计"}));
 }
 
-TEST_F(EpassTest, ModalRunEndsWithClose) {
+TEST_P(EpassTestOnEveryStore, ModalRunEndsWithClose) {
     seed({{"甲", "1", "经理"}});
     userqry->open();
     TepassForm form(userqry.get());
@@ -282,7 +285,7 @@ TEST_F(EpassTest, ModalRunEndsWithClose) {
 
 // When the pending change cannot be written (another copy of the program changed the account
 // meanwhile), the error goes up and the grid shows the row that is still current.
-TEST_F(EpassTest, FailedPostKeepsGridOnTheCurrentRow) {
+TEST_P(EpassTestOnEveryStore, FailedPostKeepsGridOnTheCurrentRow) {
     seed({{"甲", "1", "经理"}, {"乙", "2", "会计"}});
     openDialog();
     type(box("uedit"), "丁");

@@ -45,7 +45,10 @@ void expectMessage(const Prompter::Message& m, const QString& text, Icon icon) {
 }
 } // namespace
 
-TEST_F(LoginTest, DialogShowsItsBoxesLabelsAndPanels) {
+class LoginTestOnEveryStore : public EveryStore<LoginTest> {};
+TRFP_ON_EVERY_STORE(LoginTestOnEveryStore);
+
+TEST_P(LoginTestOnEveryStore, DialogShowsItsBoxesLabelsAndPanels) {
     seed({{"甲", "", "a"}, {"乙", "", "b"}, {"丙", "", "c"}});
     auto dlg = shown();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("登录"));
@@ -101,7 +104,7 @@ TEST_F(LoginTest, DialogShowsItsBoxesLabelsAndPanels) {
     EXPECT_TRUE(userqry->isOpen());
 }
 
-TEST_F(LoginTest, PasswordRules) {
+TEST_P(LoginTestOnEveryStore, PasswordRules) {
     seed({{"无密码", QVariant(), "x"},
           {"空密码", QString(""), "x"},
           {"有空格", QString("  pw "), "x"},
@@ -167,7 +170,7 @@ TEST_F(LoginTest, PasswordRules) {
     }
 }
 
-TEST_F(LoginTest, NoUserChosenIsAskedFor) {
+TEST_P(LoginTestOnEveryStore, NoUserChosenIsAskedFor) {
     for (bool emptyTable : {false, true}) {
         SCOPED_TRACE(emptyTable ? "empty table" : "nothing chosen");
         if (emptyTable)
@@ -184,7 +187,7 @@ TEST_F(LoginTest, NoUserChosenIsAskedFor) {
     }
 }
 
-TEST_F(LoginTest, WrongPasswordPutsFocusInPasswordBoxAndAllowsRetries) {
+TEST_P(LoginTestOnEveryStore, WrongPasswordPutsFocusInPasswordBoxAndAllowsRetries) {
     seed({{"张三", "abc", "x"}});
     auto dlg = shown();
     choose(*dlg, "张三");
@@ -200,7 +203,7 @@ TEST_F(LoginTest, WrongPasswordPutsFocusInPasswordBoxAndAllowsRetries) {
     EXPECT_TRUE(tryLogin(*dlg, "abc"));
 }
 
-TEST_F(LoginTest, SameNameTwiceChecksTheFirstAccount) {
+TEST_P(LoginTestOnEveryStore, SameNameTwiceChecksTheFirstAccount) {
     seed({{"李四", "first", "a"}, {"王五", "", "b"}, {"李四", "second", "c"}});
     auto dlg = shown();
     ASSERT_EQ(dlg->userList()->count(), 3);
@@ -211,7 +214,7 @@ TEST_F(LoginTest, SameNameTwiceChecksTheFirstAccount) {
     EXPECT_TRUE(tryLogin(*dlg, "first"));
 }
 
-TEST_F(LoginTest, TypingFirstLettersChoosesAUser) {
+TEST_P(LoginTestOnEveryStore, TypingFirstLettersChoosesAUser) {
     seed({{"alice", "a", ""}, {"bob", "b", ""}, {"管理员", "", ""}, {"管家", "g", ""}});
     struct Case {
         QString typed;
@@ -232,7 +235,7 @@ TEST_F(LoginTest, TypingFirstLettersChoosesAUser) {
 
 // The dialog run modally as the main window runs it: the result tells the main window whether
 // to go on or to end the program.
-TEST_F(LoginTest, ModalRunEndsWithLoginOrExit) {
+TEST_P(LoginTestOnEveryStore, ModalRunEndsWithLoginOrExit) {
     struct Case {
         const char* what;
         std::function<void(TloginForm&)> act;

@@ -12,10 +12,14 @@
 #include <QSqlQuery>
 #include <QWidget>
 
-UsersFixture::UsersFixture() {
+TRFP_ON_EVERY_STORE(UsersOnEveryStore);
+
+void UsersFixture::SetUp() {
+    store = std::make_unique<TestStore>(storeKind(), install.path());
+    ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
     Database::open();
     userqry = std::make_unique<RecordSet>(QStringLiteral("userqry"));
-    userqry->setSql(QStringLiteral("select * from usertable"));
+    userqry->setSql(QStringLiteral("select * from usertable order by 编号"));
     userqry->setBaseTable(QStringLiteral("usertable"), Schema::keyColumn());
 }
 
@@ -38,7 +42,7 @@ void UsersFixture::seed(const QList<Account>& accounts) {
 
 QStringList UsersFixture::stored() const {
     QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
-    EXPECT_TRUE(q.exec(QStringLiteral("select 用户, 密码, 职务 from usertable order by rowid")));
+    EXPECT_TRUE(q.exec(QStringLiteral("select 用户, 密码, 职务 from usertable order by 编号")));
     QStringList out;
     while (q.next()) {
         QStringList parts;

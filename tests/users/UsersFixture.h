@@ -2,6 +2,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
+#include "TestStore.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 class QWidget;
 class RecordSet;
 
-// A fresh store in a temporary installation folder, the account set as the main window makes
-// it, and a scripted prompter.
+// A fresh store in a temporary installation folder (the file store, or in EveryStore<...> each
+// store in turn), the account set as the main window makes it, and a scripted prompter.
 class UsersFixture : public ::testing::Test {
 protected:
     struct Account {
@@ -20,7 +21,9 @@ protected:
         QVariant job;
     };
 
-    UsersFixture();
+    virtual StoreKind storeKind() const { return StoreKind::File; }
+    void SetUp() override;
+    // After the dialogs of the derived fixtures are gone.
     ~UsersFixture() override;
 
     // Replaces every account of the store (before the set is opened).
@@ -36,5 +39,8 @@ protected:
 
     TempInstall install;
     ScriptedPrompter prompter;
+    std::unique_ptr<TestStore> store;
     std::unique_ptr<RecordSet> userqry;
 };
+
+class UsersOnEveryStore : public EveryStore<UsersFixture> {};

@@ -1,0 +1,170 @@
+#include "data/PgRowReader.h"
+
+#include "common/AppError.h"
+#include "data/PgStatement.h"
+
+#include <charconv>
+#include <cstring>
+#include <libpq-fe.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The server's type numbers (pg_type.oid) the tables use.
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kNumeric = 1700,
+};
+
+enum class Read { Integer, Real, Bool, Blob, Text };
+
+Read readAs(Oid type) {
+    switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return Read::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return Read::Real;
+    case kBool:
+        return Read::Bool;
+    case kBytea:
+        return Read::Blob;
+    default:
+        return Read::Text;
+    }
+}
+
+// The declared type as the file store would name it, for the value rules of the column.
+FieldValue::Affinity affinityOf(Read r) {
+    switch (r) {
+    case Read::Integer:
+    case Read::Bool:
+        return FieldValue::Affinity::Integer;
+    case Read::Real:
+        return FieldValue::Affinity::Real;
+    case Read::Blob:
+        return FieldValue::Affinity::None;
+    case Read::Text:
+        break;
+    }
+    return FieldValue::Affinity::Text;
+}
+
+// A parameter as text, the way the server reads a value whose type it infers from the statement.
+QByteArray parameterText(const QVariant& v) {
+    using FieldValue::Kind;
+    switch (FieldValue::kindOf(v)) {
+    case Kind::Null:
+        return QByteArray();
+    case Kind::Bool:
+        return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case Kind::Integer:
+        return QByteArray::number(v.toLongLong());
+    case Kind::Real:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case Kind::Blob:
+        return v.toByteArray();
+    case Kind::Text:
+    case Kind::Other:
+        break;
+    }
+    return v.toString().toUtf8();
+}
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+
+QString serverMessage(PGconn* c, const PGresult* r) {
+    const char* m = r ? PQresultErrorMessage(r) : PQerrorMessage(c);
+    return QString::fromUtf8(m && *m ? m : PQerrorMessage(c)).trimmed();
+}
+
+} // namespace
+
+namespace PgRowReader {
+
+SnapshotReader::Columns read(pg_conn* connection, const QString& sql, const QMap<QString, QVariant>& params,
+                             const std::function<void(const RowStore::Builder&)>& onRow) {
+    const PgStatement statement(sql);
+    const QStringList names = statement.parameters();
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    texts.reserve(std::size_t(names.size()));
+    for (const QString& name : names) {
+        const QVariant v = params.value(name);
+        texts.push_back(parameterText(v));
+        values.push_back(v.isNull() ? nullptr : texts.back().constData());
+    }
+    const QByteArray text = statement.text().toUtf8();
+    std::unique_ptr<PGresult, ResultDeleter> result(PQexecParams(
+        connection, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw AppError(serverMessage(connection, result.get()));
+
+    PGresult* r = result.get();
+    const int count = PQnfields(r);
+    SnapshotReader::Columns columns;
+    std::vector<Read> kinds;
+    for (int i = 0; i < count; ++i) {
+        kinds.push_back(readAs(PQftype(r, i)));
+        columns.names << QString::fromUtf8(PQfname(r, i));
+        columns.affinity << affinityOf(kinds.back());
+    }
+    RowStore::Builder row;
+    for (int n = 0, rows = PQntuples(r); n < rows; ++n) {
+        row.clear();
+        for (int i = 0; i < count; ++i) {
+            if (PQgetisnull(r, n, i)) {
+                row.addNull();
+                continue;
+            }
+            const char* v = PQgetvalue(r, n, i);
+            switch (kinds[std::size_t(i)]) {
+            case Read::Integer: {
+                std::int64_t i = 0;
+                std::from_chars(v, v + std::strlen(v), i);
+                row.addInteger(i);
+                break;
+            }
+            case Read::Real: {
+                // Not strtod: the user's locale may write its decimal point otherwise.
+                double d = 0;
+                std::from_chars(v, v + std::strlen(v), d);
+                row.addReal(d);
+                break;
+            }
+            case Read::Bool:
+                row.addInteger(*v == 't' ? 1 : 0);
+                break;
+            case Read::Blob: {
+                std::size_t size = 0;
+                unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &size);
+                row.addBlob(bytes, size);
+                PQfreemem(bytes);
+                break;
+            }
+            case Read::Text:
+                row.addText(v, std::size_t(PQgetlength(r, n, i)));
+                break;
+            }
+        }
+        onRow(row);
+    }
+    return columns;
+}
+
+} // namespace PgRowReader
