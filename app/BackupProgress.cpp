@@ -19,7 +19,7 @@ BackupProgress::BackupProgress(const QString& label, QWidget* parent)
 
 BackupProgress::~BackupProgress() = default;
 
-StoreCopy::Progress BackupProgress::callback() {
+BackupCopy::Progress BackupProgress::callback() {
     return [this](qint64 done, qint64 total) {
         m_dialog->setValue(total > 0 ? int(done * 1000 / total) : 0);
         QCoreApplication::processEvents();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/StoreCopy.h"
+#include "backup/BackupCopy.h"
 
 #include <QString>
 #include <memory>
@@ -15,7 +15,7 @@ public:
     BackupProgress(const QString& label, QWidget* parent);
     ~BackupProgress();
     // Hand this to the copy; it lives as long as this object.
-    StoreCopy::Progress callback();
+    BackupCopy::Progress callback();
 
 private:
     std::unique_ptr<QProgressDialog> m_dialog;

@@ -36,7 +36,7 @@ void copyFiles(const QString& into) {
 }
 } // namespace
 
-Backup BackupMaker::make(bool beforeRestore, const StoreCopy::Progress& progress) {
+Backup BackupMaker::make(bool beforeRestore, const BackupCopy::Progress& progress) {
     const QSqlDatabase db = QSqlDatabase::database(Database::connectionName(), false);
     if (!db.isOpen())
         throw AppError(QStringLiteral("数据库没有打开，不能备份。"));
@@ -55,7 +55,7 @@ Backup BackupMaker::make(bool beforeRestore, const StoreCopy::Progress& progress
         QFile::remove(partFile);
         StoreFiles::makePrivateFolder(partDir);
         copyFiles(partDir);
-        StoreCopy::backUp(StoreCopy::handle(db), partFile, progress);
+        BackupCopy::backUp(BackupCopy::handle(db), partFile, progress);
         if (!QDir().rename(partDir, filesDir) || !QFile::rename(partFile, file))
             throw AppError(QStringLiteral("无法在“%1”中命名备份“%2”。").arg(folder, name));
     } catch (...) {

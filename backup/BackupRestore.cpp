@@ -29,14 +29,14 @@ void remove(const QString& path) {
 } // namespace
 
 void BackupRestore::check(const Backup& backup) {
-    const QString problem = StoreCopy::integrityProblem(backup.file);
+    const QString problem = BackupCopy::integrityProblem(backup.file);
     if (!problem.isEmpty())
         throw AppError(QStringLiteral("备份“%1”已损坏，不能用来恢复：\n%2")
                            .arg(QFileInfo(backup.file).fileName(), problem));
 }
 
-void BackupRestore::replaceStore(const Backup& backup, const StoreCopy::Progress& progress) {
-    StoreCopy::restore(backup.file, InstallDir::file(Database::fileName()), progress);
+void BackupRestore::replaceStore(const Backup& backup, const BackupCopy::Progress& progress) {
+    BackupCopy::restore(backup.file, InstallDir::file(Database::fileName()), progress);
 }
 
 void BackupRestore::replaceFiles(const Backup& backup) {

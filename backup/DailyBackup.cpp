@@ -10,7 +10,7 @@ bool DailyBackup::isDue(const QDate& today) {
     return true;
 }
 
-bool DailyBackup::runIfDue(const StoreCopy::Progress& progress) {
+bool DailyBackup::runIfDue(const BackupCopy::Progress& progress) {
     if (!isDue(QDate::currentDate()))
         return false;
     BackupMaker::make(false, progress);

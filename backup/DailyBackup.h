@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/StoreCopy.h"
+#include "backup/BackupCopy.h"
 
 #include <QDate>
 
@@ -11,5 +11,5 @@ public:
     static bool isDue(const QDate& today);
     // Makes the day's backup when it is due; true when it made one. Throws AppError as
     // BackupMaker does; the caller reports it and goes on.
-    static bool runIfDue(const StoreCopy::Progress& progress);
+    static bool runIfDue(const BackupCopy::Progress& progress);
 };

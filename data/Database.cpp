@@ -105,6 +105,8 @@ void checkStore(QSqlDatabase& db, const QString& path) {
     throw StoreDamaged(QStringLiteral("数据库“%1”已损坏，不能使用：\n%2\n\n损坏的文件已改名保存为“%3”。")
                            .arg(path, health.detail, kept),
                        kept);
+}
+
 // A store made before the version row gets it; a store made by a newer program is not opened,
 // since this one would not understand what it changed.
 void checkVersion(QSqlDatabase& db, const QString& path) {

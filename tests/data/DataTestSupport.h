@@ -15,7 +15,7 @@
 // The password column in a query's text as tests show it: a hash as "<hash>" (which password it
 // hashes is checked with PasswordHash::matches), Null as "<null>".
 inline const char* const kPasswordShown =
-    "case when 密码 like '$argon2id$%' then '<hash>' else ifnull(密码, '<null>') end";
+    "case when 密码 like '$argon2id$%' then '<hash>' else coalesce(密码, '<null>') end";
 
 // A fresh store in a temporary installation folder, opened as the program opens it: the file
 // store, or in EveryStore<...> each store in turn.

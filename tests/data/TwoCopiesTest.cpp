@@ -285,13 +285,8 @@ protected:
         ASSERT_TRUE(mine.locate("用户", "张三"));
     }
     QStringList stored() const {
-<<<<<<< HEAD
         return column(QStringLiteral("select 用户 || '|' || %1 || '|' || 职务 from usertable order by 编号")
                           .arg(kPasswordShown));
-=======
-        return column(
-            "select 用户 || '|' || coalesce(密码, '-') || '|' || 职务 from usertable order by 编号");
->>>>>>> i-server
     }
     const QStringList afterTheirs = {QStringLiteral("管理员|<hash>|管理员"),
                                      QStringLiteral("李四|<null>|出纳")};

@@ -9,7 +9,7 @@
 // other copies of the program write, and never more than a moment without a word to the window,
 // which `progress` gets after every step (pages done, pages in all) to show how far it is and to
 // keep its events flowing.
-class StoreCopy {
+class BackupCopy {
 public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
 

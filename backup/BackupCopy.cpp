@@ -1,4 +1,4 @@
-#include "backup/StoreCopy.h"
+#include "backup/BackupCopy.h"
 
 #include "common/AppError.h"
 #include "data/StoreFiles.h"
@@ -45,7 +45,7 @@ struct Connection {
 };
 
 // Runs a backup from `from` into `to` to its end. Returns SQLite's result code.
-int copyPages(sqlite3* to, sqlite3* from, const StoreCopy::Progress& progress) {
+int copyPages(sqlite3* to, sqlite3* from, const BackupCopy::Progress& progress) {
     sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
     if (!b)
         return sqlite3_errcode(to);
@@ -89,7 +89,7 @@ void removeFile(const QString& path) {
 }
 } // namespace
 
-sqlite3* StoreCopy::handle(const QSqlDatabase& db) {
+sqlite3* BackupCopy::handle(const QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         throw AppError(QStringLiteral("数据库不是本地文件，不能在这里备份。"));
@@ -99,7 +99,7 @@ sqlite3* StoreCopy::handle(const QSqlDatabase& db) {
     return s;
 }
 
-void StoreCopy::backUp(sqlite3* source, const QString& target, const Progress& progress) {
+void BackupCopy::backUp(sqlite3* source, const QString& target, const Progress& progress) {
     const QString failure = QStringLiteral("无法写入备份“%1”：%2");
     {
         const int fd =
@@ -126,7 +126,7 @@ void StoreCopy::backUp(sqlite3* source, const QString& target, const Progress& p
     }
 }
 
-void StoreCopy::restore(const QString& source, const QString& target, const Progress& progress) {
+void BackupCopy::restore(const QString& source, const QString& target, const Progress& progress) {
     Connection from(source, SQLITE_OPEN_READONLY);
     StoreFiles::restrict(target);
     Connection to(target, SQLITE_OPEN_READWRITE);
@@ -136,7 +136,7 @@ void StoreCopy::restore(const QString& source, const QString& target, const Prog
                            .arg(source, QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
-QString StoreCopy::integrityProblem(const QString& file) {
+QString BackupCopy::integrityProblem(const QString& file) {
     try {
         Connection c(file, SQLITE_OPEN_READONLY);
         sqlite3_stmt* s = nullptr;
