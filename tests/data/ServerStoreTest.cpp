@@ -1,5 +1,6 @@
 #include "DataTestSupport.h"
 #include "common/AppError.h"
+#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 
@@ -93,8 +94,12 @@ TEST_F(ServerStoreTest, NewDatabaseGetsTheTablesTheirTypesTheStartRowsAndTheVers
     EXPECT_EQ(
         column("select 单据名称 || '|' || 横向 || '|' || 纵向 || '|' || 方向 from djmc order by 单据名称"),
         QStringList({"支票|0|0|横向", "进口单1|0|0|横向", "进口单2|0|0|横向", "进口单3|0|0|纵向"}));
-    EXPECT_EQ(column("select 用户 || '|' || 密码 || '|' || 职务 from usertable"),
-              QStringList{"管理员||管理员"});
+    // The first account's empty password is stored as a hash, as on the file store.
+    EXPECT_EQ(column("select 用户 || '|' || 职务 from usertable"), QStringList{"管理员|管理员"});
+    const QStringList password = column("select 密码 from usertable");
+    ASSERT_EQ(password.size(), 1);
+    EXPECT_TRUE(PasswordHash::isHash(password.first()));
+    EXPECT_TRUE(PasswordHash::matches(password.first(), QString()));
     EXPECT_EQ(column("select version from schema_version"), QStringList{"1"});
 }
 
