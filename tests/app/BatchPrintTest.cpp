@@ -13,6 +13,7 @@
 #include "databound/FieldEdit.h"
 #include "kinds/BatchButtons.h"
 #include "kinds/KindForm.h"
+#include "kinds/LayoutFile.h"
 #include "kinds/ListTab.h"
 #include "preview/CalibrationAdjust.h"
 #include "preview/PreviewDialog.h"
@@ -29,6 +30,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +44,12 @@ constexpr double mmToPt = 72.0 / 25.4;
 
 class BatchPrintTest : public MainWindowTest {
 protected:
+    // The forms' own layouts, as an installation has them: every field at its place on the form.
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        for (const Catalogue::KindDef& def : Catalogue::kinds())
+            LayoutFile::writeBuiltinLayout(def);
+    }
     // Declarations with a text of their own in e1 and e5, oldest first; their 编号.
     // The 编号 of the document in grid row `row`.
     qint64 idAt(int kind, int row) const {
@@ -305,6 +313,12 @@ TEST_F(BatchPrintTest, CalibrationSheetMarksThePrintRunsPointsOnAMillimetreRuler
         ++checked;
     }
     EXPECT_GT(checked, 20);
+    // The fields stand apart on the form, and so do their crosses.
+    QSet<QPair<int, int>> places;
+    for (const Word& w : pages[0].words)
+        if (w.text.startsWith(QLatin1Char('e')))
+            places.insert({qRound(w.x), qRound(w.y)});
+    EXPECT_GT(places.size(), 20);
     for (int cm = 1; cm * 10 < 200; ++cm) {
         bool found = false;
         for (const Word& w : pages[0].words)
