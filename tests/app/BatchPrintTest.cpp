@@ -22,7 +22,6 @@
 #include "records/RecordGrid.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -281,12 +280,7 @@ TEST_F(BatchPrintTest, CalibrationSheetMarksThePrintRunsPointsOnAMillimetreRuler
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
     window->printOutput().setPdfFile(pdf);
-    QMap<QString, QByteArray> before;
-    for (QDirIterator it(install.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            before.insert(file.fileName(), file.readAll());
-    }
+    const QMap<QString, QByteArray> before = installedFiles();
     window->kind(1)->printing()->printCalibration();
     const QVector<Page> pages = readWords(pdf);
     ASSERT_EQ(pages.size(), 1);
@@ -330,13 +324,7 @@ TEST_F(BatchPrintTest, CalibrationSheetMarksThePrintRunsPointsOnAMillimetreRuler
     }
     for (const Word& w : pages[0].words)
         EXPECT_FALSE(w.text.startsWith(QStringLiteral("BATCH"))) << "the document's text is on the sheet";
-    QMap<QString, QByteArray> after;
-    for (QDirIterator it(install.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            after.insert(file.fileName(), file.readAll());
-    }
-    EXPECT_TRUE(after == before);
+    EXPECT_TRUE(installedFiles() == before);
 }
 
 TEST_F(BatchPrintTest, AdjustingByTheSheetMovesTheOffsetsAndRewritesTheOffsetFile) {

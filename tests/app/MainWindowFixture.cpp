@@ -4,6 +4,8 @@
 #include "app/TForm1.h"
 #include "data/Database.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,4 +65,15 @@ QVariant MainWindowTest::stored(const QString& table, qint64 id, const QString& 
     q.addBindValue(id);
     EXPECT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
     return q.value(0);
+}
+
+QMap<QString, QByteArray> MainWindowTest::installedFiles() const {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(install.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(f.fileName(), f.readAll());
+    }
+    return files;
 }

@@ -3,6 +3,8 @@
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
 
+#include <QByteArray>
+#include <QMap>
 #include <QVariantMap>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,6 +26,8 @@ protected:
     KindForm* form(int kind) const;
     static qint64 insertRow(const QString& table, const QVariantMap& values);
     static QVariant stored(const QString& table, qint64 id, const QString& column);
+    // Every file of the installation folder with its bytes: what a step must leave unchanged.
+    QMap<QString, QByteArray> installedFiles() const;
 
     TempInstall install;
     ScriptedPrompter prompter;

@@ -8,7 +8,6 @@
 #include "preview/PreviewDialog.h"
 
 #include <QCheckBox>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QPushButton>
@@ -17,18 +16,6 @@
 #include <QTimer>
 
 namespace {
-
-// Every file of the installation folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(f.fileName(), f.readAll());
-    }
-    return files;
-}
 
 class PreviewWindowTest : public MainWindowTest {};
 
@@ -45,7 +32,7 @@ TEST_F(PreviewWindowTest, PreviewAndExportStoreNothingAndShowWhatIsTyped) {
     ASSERT_TRUE(typed);
     typed->setFocus();
     QTest::keyClicks(typed, QStringLiteral("UNSAVED TYPING"));
-    const QMap<QString, QByteArray> before = snapshot(install.path());
+    const QMap<QString, QByteArray> before = installedFiles();
     ASSERT_TRUE(before.contains(install.file(QStringLiteral("trfp.db"))));
 
     const QString pdf = out.filePath(QStringLiteral("doc.pdf"));
@@ -74,7 +61,7 @@ TEST_F(PreviewWindowTest, PreviewAndExportStoreNothingAndShowWhatIsTyped) {
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("已导出：%1").arg(pdf)});
     // Nothing of the installation changed: no template row, layout or offset file written.
-    EXPECT_TRUE(snapshot(install.path()) == before);
+    EXPECT_TRUE(installedFiles() == before);
     EXPECT_EQ(typed->text(), QStringLiteral("UNSAVED TYPING"));
 }
 
