@@ -136,7 +136,8 @@ void TForm1::buildToolbar() {
     QToolButton* help = addButton("hlp", "帮助", QStyle::SP_DialogHelpButton);
     help->setToolTip(QStringLiteral("打开帮助文档（版本 %1）").arg(Version::text()));
     connect(help, &QToolButton::clicked, this, &TForm1::hlpClick);
-    connect(addButton("bk", "数据备份", QStyle::SP_DriveHDIcon), &QToolButton::clicked, this,
+    // An icon drawn at the toolbar's size, as the other three are (the drive icon is only small).
+    connect(addButton("bk", "数据备份", QStyle::SP_DialogSaveButton), &QToolButton::clicked, this,
             &TForm1::bkClick);
     connect(addButton("tc", "退出", QStyle::SP_DialogCloseButton), &QToolButton::clicked, this,
             &QWidget::close);
