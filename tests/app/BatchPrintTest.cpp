@@ -145,8 +145,11 @@ TEST_F(BatchPrintTest, CancelInTheMiddleLeavesNoFileAndTheFormAsItWas) {
     addDeclarations(6);
     reload(1);
     showTab(QStringLiteral("进出口申报单明细"));
-    selectRows(1, 0, 5);
     set(1)->setCurrentRow(5);
+    // Ctrl+A selects every row.
+    grid(1)->setFocus();
+    QTest::keyClick(grid(1), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(grid(1)->selectedRows(), (QVector<int>{0, 1, 2, 3, 4, 5}));
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("batch.pdf"));
     window->printOutput().setPdfFile(pdf);
