@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SearchIndex.h"
+
 #include <QString>
 
 // The one connection of the program, "cnn": the SQLite file trfp.db beside the executable,
@@ -14,7 +16,9 @@ public:
     // installation folder. Throws AppError with the reason when the folder cannot be written or
     // the file is not a database; the connection then stays closed and every later operation
     // reports its own error.
-    static void open();
+    // The file store's search index is made or completed here when it is missing, reporting to
+    // `indexProgress`; stopping it leaves the rest for the next start.
+    static void open(const SearchIndex::Progress& indexProgress = {});
     static void close();
     static bool isOpen();
     // The store is a database server (database.ini), not the file beside the program.

@@ -1,7 +1,9 @@
 #include "records/KindRecords.h"
 
 #include "common/Prompter.h"
+#include "data/Database.h"
 #include "data/RecordSet.h"
+#include "data/SearchIndex.h"
 #include "kinds/KindForm.h"
 #include "kinds/ListTab.h"
 #include "records/RecordGrid.h"
@@ -9,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
 
 KindRecords::KindRecords(const Catalogue::KindDef& def, RecordSet* set, KindForm* form, ListTab* list,
                          QObject* parent)
@@ -70,10 +73,15 @@ void KindRecords::searchChange(const QString& text) {
         m_set->setSql(allNewestFirstSql(m_def));
     } else {
         // The text is bound, never pasted into the statement; its "%" and "_" stay wildcards.
-        m_set->setSql(m_def.searchSql);
+        // The search index, where it can, picks the documents the condition then looks at.
+        const QString sql = SearchIndex::narrowed(QSqlDatabase::database(Database::connectionName(), false),
+                                                  m_def.table, m_def.searchSql, text);
+        m_set->setSql(sql);
         const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
         for (const QString& p : m_def.searchParams)
             m_set->setParam(p, pattern);
+        if (sql != m_def.searchSql)
+            m_set->setParam(SearchIndex::phraseParameter(), SearchIndex::phrase(text));
     }
     m_set->open();
     if (!m_set->isEmpty())
