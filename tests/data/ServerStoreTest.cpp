@@ -93,8 +93,9 @@ TEST_F(ServerStoreTest, NewDatabaseGetsTheTablesTheirTypesTheStartRowsAndTheVers
     EXPECT_EQ(
         column("select 单据名称 || '|' || 横向 || '|' || 纵向 || '|' || 方向 from djmc order by 单据名称"),
         QStringList({"支票|0|0|横向", "进口单1|0|0|横向", "进口单2|0|0|横向", "进口单3|0|0|纵向"}));
-    EXPECT_EQ(column("select 用户 || '|' || 密码 || '|' || 职务 from usertable"),
-              QStringList{"管理员||管理员"});
+    EXPECT_EQ(
+        column(QStringLiteral("select 用户 || '|' || %1 || '|' || 职务 from usertable").arg(kPasswordShown)),
+        QStringList{"管理员|<hash>|管理员"});
     EXPECT_EQ(column("select version from schema_version"), QStringList{"1"});
 }
 

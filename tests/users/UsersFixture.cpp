@@ -57,7 +57,7 @@ QStringList UsersFixture::stored() const {
 
 QVariant UsersFixture::storedPassword(int row) const {
     QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
-    EXPECT_TRUE(q.exec(QStringLiteral("select 密码 from usertable order by rowid")));
+    EXPECT_TRUE(q.exec(QStringLiteral("select 密码 from usertable order by 编号")));
     for (int i = 0; q.next(); ++i)
         if (i == row)
             return q.value(0);
