@@ -15,8 +15,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <atomic>
 
 namespace {
+
+std::atomic<quint64> g_generation{0};
 
 QSqlDatabase connection() {
     // The connection may have been made for the server store before (a test run tries both).
@@ -243,7 +246,12 @@ void Database::open(const SearchIndex::Progress& indexProgress) {
     SearchIndex::build(db, indexProgress);
 }
 
+quint64 Database::generation() {
+    return g_generation.load();
+}
+
 void Database::close() {
+    ++g_generation;
     if (QSqlDatabase::contains(connectionName()))
         QSqlDatabase::database(connectionName(), false).close();
 }

@@ -3,6 +3,7 @@
 #include "data/SearchIndex.h"
 
 #include <QString>
+#include <QtGlobal>
 
 // The one connection of the program, "cnn": the SQLite file trfp.db beside the executable,
 // created with its tables, template rows and first account when it is missing. Opened with WAL
@@ -20,6 +21,9 @@ public:
     // `indexProgress`; stopping it leaves the rest for the next start.
     static void open(const SearchIndex::Progress& indexProgress = {});
     static void close();
+    // Changes at every open and close: connections of their own (a search thread's) that were
+    // made before are made again, also to a store that a restore has replaced.
+    static quint64 generation();
     static bool isOpen();
     // The store is a database server (database.ini), not the file beside the program.
     static bool isServer();

@@ -1,6 +1,7 @@
 #include "records/KindRecords.h"
 
 #include "common/Prompter.h"
+#include "data/BackgroundReader.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "data/SearchIndex.h"
@@ -28,6 +29,28 @@ KindRecords::KindRecords(const Catalogue::KindDef& def, RecordSet* set, KindForm
     connect(form->deleteButton(), &QPushButton::clicked, this, &KindRecords::deleteClick);
     // Typing, pasting and deleting alike: there is no search button and no delay.
     connect(m_search, &QLineEdit::textChanged, this, &KindRecords::searchChange);
+
+    m_reader = new BackgroundReader(set->connectionName(), this);
+    connect(m_reader, &BackgroundReader::ready, this,
+            [this](quint64, const std::shared_ptr<SnapshotReader::Snapshot>& snapshot) {
+                // Opened meanwhile by another part (the window opens its closed sets when it
+                // becomes active): it read the same statement itself.
+                if (m_set->isOpen())
+                    return;
+                m_set->open(*snapshot);
+                if (!m_set->isEmpty())
+                    m_set->setCurrentRow(0);
+            });
+    connect(m_reader, &BackgroundReader::failed, this,
+            [](quint64, const QString& text) { Prompter::current().showError(text); });
+    connect(m_reader, &BackgroundReader::finished, this, [this](quint64, bool) {
+        if (!m_reader->busy())
+            emit searchFinished();
+    });
+}
+
+bool KindRecords::isSearching() const {
+    return m_reader->busy();
 }
 
 QString KindRecords::allNewestFirstSql(const Catalogue::KindDef& def) {
@@ -83,7 +106,7 @@ void KindRecords::searchChange(const QString& text) {
         if (sql != m_def.searchSql)
             m_set->setParam(SearchIndex::phraseParameter(), SearchIndex::phrase(text));
     }
-    m_set->open();
-    if (!m_set->isEmpty())
-        m_set->setCurrentRow(0);
+    // The rows are read on the reader's thread, so the window goes on answering; the next
+    // keystroke stops this read, and only the newest result is shown.
+    m_reader->start(m_set->sql(), m_set->params());
 }

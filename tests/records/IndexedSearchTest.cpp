@@ -83,8 +83,8 @@ TEST_P(RecordsOnEveryStore, IndexedSearchFindsWhatTheConditionFindsInItsOrder) {
                 if (found)
                     expected << it.key();
             }
-            k.search()->setText(QStringLiteral("-")); // a change, whatever the text before
-            k.search()->setText(text);
+            k.searchFor(QStringLiteral("-")); // a change, whatever the text before
+            k.searchFor(text);
             EXPECT_EQ(k.ids(), expected);
             // The file store narrows a text of three characters or more without wildcards
             // through its index; the server's planner picks its indexes itself.
