@@ -92,6 +92,8 @@ void BackgroundReader::run() {
                 QSqlDatabase::cloneDatabase(m_connection, m_own);
             }
             QSqlDatabase db = QSqlDatabase::database(m_own, false);
+            if (!db.isValid()) // the program's own connection is not there either
+                throw AppError(QStringLiteral("数据库未打开，无法执行此操作。"));
             ServerStore::revive(db);
             if (!db.isOpen() && !db.open())
                 throw AppError(db.lastError().text());
