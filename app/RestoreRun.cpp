@@ -1,6 +1,7 @@
 #include "app/RestoreRun.h"
 
 #include "app/BackupProgress.h"
+#include "app/IndexProgress.h"
 #include "app/TForm1.h"
 #include "backup/BackupMaker.h"
 #include "backup/BackupRestore.h"
@@ -53,7 +54,11 @@ bool RestoreRun::run(const Backup& backup) {
         m_window.reloadAfterRestore();
         throw;
     }
-    Database::open();
+    {
+        // An older backup may come from before the search index.
+        IndexProgress index(&m_window);
+        Database::open(index.callback());
+    }
     m_window.reloadAfterRestore();
     Prompter::current().ask({QStringLiteral("数据备份"),
                              QStringLiteral("数据已恢复为%1。").arg(describe(backup)),
@@ -81,7 +86,8 @@ bool RestoreRun::offerAfterDamage(const StoreDamaged& damage) {
             BackupRestore::replaceStore(newest, progress.callback());
         }
         BackupRestore::replaceFiles(newest);
-        Database::open();
+        IndexProgress index(nullptr);
+        Database::open(index.callback());
     } catch (const AppError& e) {
         Prompter::current().showError(e.text());
         return false;

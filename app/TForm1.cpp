@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/BackupDialog.h"
 #include "app/BackupProgress.h"
+#include "app/IndexProgress.h"
 #include "app/DocumentKind.h"
 #include "app/RestoreRun.h"
 #include "backup/DailyBackup.h"
@@ -91,7 +92,8 @@ void TForm1::openDatabase() {
     // Without a database the program still starts; every later database operation then reports
     // its own error.
     try {
-        Database::open();
+        IndexProgress progress(this);
+        Database::open(progress.callback());
     } catch (const StoreDamaged& e) {
         RestoreRun::offerAfterDamage(e);
     } catch (const AppError& e) {

@@ -1,10 +1,12 @@
 // The smart search of the declaration list (lc1) on a store of 100,000 documents per kind, in the
 // real main window: five characters typed one at a time, each keystroke timed until the grid has
-// been repainted with the result.
+// been repainted with the result, which is read off the window's thread.
 //
 // Goals: every keystroke takes at most 1.5 times the time the SQLite C API needs to step through
-// the same search (the kind's statement with the typed text bound, every column read as text),
-// measured in the same run, and no keystroke takes more than 300 ms.
+// the same search (the statement the program runs, with the typed text bound, every column read
+// as text: from the third character on, narrowed by the search index), measured in the same run,
+// and no keystroke takes more than 300 ms. The C API's time for the statement without the index
+// is printed beside it.
 
 #include "BenchSupport.h"
 
@@ -14,13 +16,16 @@
 #include "common/InstallDir.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
+#include "data/SearchIndex.h"
 #include "kinds/Catalogue.h"
 #include "records/RecordGrid.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -97,7 +102,7 @@ int main(int argc, char** argv) {
     // made just before it, so that a moment of load on the machine does not decide the result.
     bench::ReferenceReader reference(path);
     const int n = int(kTyped.size());
-    std::vector<std::vector<double>> typed(n), ref(n);
+    std::vector<std::vector<double>> typed(n), ref(n), plain(n);
     std::vector<long long> referenceRows(n);
     bool ok = true;
     for (int round = 1; round <= kRounds; ++round) {
@@ -108,10 +113,23 @@ int main(int argc, char** argv) {
             QMap<QString, QString> params;
             for (const QString& p : def.searchParams)
                 params.insert(p, QLatin1Char('%') + text + QLatin1Char('%'));
+            // The statement as the program runs it, narrowed by the index where it can.
+            const QString sql = SearchIndex::narrowed(QSqlDatabase::database(Database::connectionName()),
+                                                      def.table, def.searchSql, text);
+            if (sql != def.searchSql)
+                params.insert(SearchIndex::phraseParameter(), SearchIndex::phrase(text));
             QElapsedTimer t;
             t.start();
-            referenceRows[i] = reference.read(def.searchSql, params);
+            referenceRows[i] = reference.read(sql, params);
             ref[i].push_back(bench::msSince(t));
+            t.start();
+            const long long plainRows = reference.read(def.searchSql, params);
+            plain[i].push_back(bench::msSince(t));
+            if (plainRows != referenceRows[i]) {
+                std::printf("FAIL: \"%s\" finds %lld rows through the index, %lld without\n",
+                            text.toUtf8().constData(), referenceRows[i], plainRows);
+                ok = false;
+            }
 
             // Where the time goes: until the old result is closed, reading the new one, showing it.
             double closedAt = -1, openedAt = -1;
@@ -119,6 +137,12 @@ int main(int argc, char** argv) {
             const auto c2 = QObject::connect(set, &RecordSet::opened, [&] { openedAt = bench::msSince(t); });
             t.start();
             typeCharacter(edit, kTyped.mid(i, 1));
+            if (!set->isOpen()) {
+                QEventLoop wait;
+                const auto c3 = QObject::connect(set, &RecordSet::opened, &wait, &QEventLoop::quit);
+                wait.exec();
+                QObject::disconnect(c3);
+            }
             settle();
             const double ms = bench::msSince(t);
             QObject::disconnect(c1);
@@ -145,9 +169,10 @@ int main(int argc, char** argv) {
         worst = std::max(worst, ms);
         worstRatio = std::max(worstRatio, ratio);
         std::printf(
-            "keystroke %d \"%s\": %lld rows, %.1f ms (slowest round %.1f), C API %.1f ms, ratio %.2f\n",
+            "keystroke %d \"%s\": %lld rows, %.1f ms (slowest round %.1f), C API %.1f ms, ratio %.2f; "
+            "C API without the index %.1f ms\n",
             i + 1, kTyped.left(i + 1).toUtf8().constData(), referenceRows[i], ms,
-            *std::max_element(typed[i].begin(), typed[i].end()), refMs, ratio);
+            *std::max_element(typed[i].begin(), typed[i].end()), refMs, ratio, bench::median(plain[i]));
         if (ratio > kRatioGoal) {
             std::printf("FAIL: keystroke %d took %.2f times the C API read (goal <= %.1f)\n", i + 1, ratio,
                         kRatioGoal);

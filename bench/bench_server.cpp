@@ -20,6 +20,7 @@
 #include "records/RecordGrid.h"
 
 #include <QAbstractItemModel>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
@@ -202,6 +203,13 @@ int main(int argc, char** argv) {
             ref[i].push_back(bench::msSince(t));
             t.start();
             typeCharacter(edit, kTyped.mid(i, 1));
+            // The search reads on a thread of its own: the set opens when its rows are there.
+            if (!set->isOpen()) {
+                QEventLoop wait;
+                const auto c = QObject::connect(set, &RecordSet::opened, &wait, &QEventLoop::quit);
+                wait.exec();
+                QObject::disconnect(c);
+            }
             settle();
             typed[i].push_back(bench::msSince(t));
             if (grid->model()->rowCount() != rows[i]) {

@@ -4,19 +4,22 @@
 #include "common/InstallDir.h"
 #include "data/PasswordUpgrade.h"
 #include "data/Schema.h"
+#include "data/ServerStore.h"
 #include "data/StoreCheck.h"
+#include "data/StoreConfig.h"
 #include "data/StoreDamaged.h"
 #include "data/StoreFiles.h"
-#include "data/ServerStore.h"
-#include "data/StoreConfig.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <atomic>
 
 namespace {
+
+std::atomic<quint64> g_generation{0};
 
 QSqlDatabase connection() {
     // The connection may have been made for the server store before (a test run tries both).
@@ -144,7 +147,7 @@ void checkVersion(QSqlDatabase& db, const QString& path) {
 
 } // namespace
 
-void Database::open() {
+void Database::open(const SearchIndex::Progress& indexProgress) {
     close();
     // database.ini beside the executable chooses a database server instead of the file.
     if (const std::optional<ServerSettings> server = StoreConfig::read()) {
@@ -154,7 +157,9 @@ void Database::open() {
         QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
         const QString hashing = PasswordUpgrade::run(db);
         if (!hashing.isEmpty())
-            fail(db, QStringLiteral("无法加密数据库“%1”中的用户密码：%2").arg(ServerStore::describe(db), hashing));
+            fail(
+                db,
+                QStringLiteral("无法加密数据库“%1”中的用户密码：%2").arg(ServerStore::describe(db), hashing));
         return;
     }
     const QString folder = InstallDir::path();
@@ -236,9 +241,17 @@ void Database::open() {
     if (hashed > 0)
         forgetOldPages(db);
     checkVersion(db, path);
+    // A store without the index (a new one, or one from before it) is still used at once when
+    // the index cannot be made or its build is stopped: searches then read whole tables.
+    SearchIndex::build(db, indexProgress);
+}
+
+quint64 Database::generation() {
+    return g_generation.load();
 }
 
 void Database::close() {
+    ++g_generation;
     if (QSqlDatabase::contains(connectionName()))
         QSqlDatabase::database(connectionName(), false).close();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/SearchIndex.h"
+
 #include <QString>
+#include <QtGlobal>
 
 // The one connection of the program, "cnn": the SQLite file trfp.db beside the executable,
 // created with its tables, template rows and first account when it is missing. Opened with WAL
@@ -14,8 +17,13 @@ public:
     // installation folder. Throws AppError with the reason when the folder cannot be written or
     // the file is not a database; the connection then stays closed and every later operation
     // reports its own error.
-    static void open();
+    // The file store's search index is made or completed here when it is missing, reporting to
+    // `indexProgress`; stopping it leaves the rest for the next start.
+    static void open(const SearchIndex::Progress& indexProgress = {});
     static void close();
+    // Changes at every open and close: connections of their own (a search thread's) that were
+    // made before are made again, also to a store that a restore has replaced.
+    static quint64 generation();
     static bool isOpen();
     // The store is a database server (database.ini), not the file beside the program.
     static bool isServer();

@@ -141,6 +141,10 @@ const char* const kFold = "translate(%1, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefgh
 
 } // namespace
 
+QString PgStatement::folded(const QString& expression) {
+    return QString::fromLatin1(kFold).arg(expression);
+}
+
 PgStatement::PgStatement(const QString& sql) {
     QList<Token> t = tokens(sql);
 

@@ -12,6 +12,10 @@ class PgStatement {
 public:
     explicit PgStatement(const QString& sql);
 
+    // `expression` with the letters A to Z turned into a to z, as the LIKE above compares both
+    // sides; the server's trigram indexes are made on this expression of each searched column.
+    static QString folded(const QString& expression);
+
     QString text() const { return m_text; }
     // The parameter names in the order of their numbers, without the colon.
     QStringList parameters() const { return m_parameters; }

@@ -106,6 +106,7 @@ struct RecordSet::Impl {
     }
 
     void read();
+    void nameColumns();
     void setState(State s) {
         if (state == s)
             return;
@@ -134,6 +135,10 @@ void RecordSet::Impl::read() {
         byName.clear();
         throw;
     }
+    nameColumns();
+}
+
+void RecordSet::Impl::nameColumns() {
     byName.clear();
     keyIndex = -1;
     for (int i = 0; i < columns.size(); ++i) {
@@ -239,6 +244,14 @@ QString RecordSet::sql() const {
     return d->sql;
 }
 
+QMap<QString, QVariant> RecordSet::params() const {
+    return d->params;
+}
+
+QString RecordSet::connectionName() const {
+    return d->connection;
+}
+
 void RecordSet::setParam(const QString& name, const QVariant& value) {
     d->params.insert(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name, value);
 }
@@ -263,6 +276,21 @@ void RecordSet::open() {
     if (d->open)
         return;
     d->read();
+    d->open = true;
+    d->state = State::Browse;
+    d->current = d->rows.size() > 0 ? 0 : -1;
+    emit opened();
+    emit currentRowChanged(d->current);
+}
+
+void RecordSet::open(SnapshotReader::Snapshot& snapshot) {
+    if (d->open)
+        return;
+    d->rows.clear();
+    d->rows.swap(snapshot.rows);
+    d->columns = snapshot.columns.names;
+    d->affinity = snapshot.columns.affinity;
+    d->nameColumns();
     d->open = true;
     d->state = State::Browse;
     d->current = d->rows.size() > 0 ? 0 : -1;

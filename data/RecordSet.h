@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/SnapshotReader.h"
+
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,6 +38,8 @@ public:
     // Named parameters, written ":name" in the SQL text; bound by name at open().
     void setParam(const QString& name, const QVariant& value);
     void clearParams();
+    QMap<QString, QVariant> params() const; // by name, without the colon
+    QString connectionName() const;
     // The table that writes go to and its key column ("编号"), which the query must read.
     void setBaseTable(const QString& table, const QString& keyColumn);
     QString baseTable() const;
@@ -42,6 +47,9 @@ public:
 
     // Opening an open set does nothing. Closing drops an unposted edit without asking.
     void open();
+    // Opens the set with the rows of `snapshot` (which it takes), read with the set's statement
+    // and parameters elsewhere, e.g. on another thread. Opening an open set does nothing.
+    void open(SnapshotReader::Snapshot& snapshot);
     void close();
     bool isOpen() const;
 

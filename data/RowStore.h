@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The rows of a record set snapshot, kept compactly: each row is one byte string in large shared
@@ -64,6 +65,13 @@ public:
     RowStore() = default;
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
+    // Takes the rows of `other`, which gets these.
+    void swap(RowStore& other) noexcept {
+        m_rows.swap(other.m_rows);
+        m_blocks.swap(other.m_blocks);
+        std::swap(m_free, other.m_free);
+        std::swap(m_left, other.m_left);
+    }
 
     void clear();
     int size() const { return int(m_rows.size()); }

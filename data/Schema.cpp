@@ -147,6 +147,20 @@ QStringList recordTables() {
     return out;
 }
 
+QStringList searchedColumns(const QString& table) {
+    for (const auto& t : kTables) {
+        if (table != QLatin1String(t.table))
+            continue;
+        const bool cheque = t.memos < 18;
+        QStringList out{cheque ? QStringLiteral("x1") : QLatin1Char(t.memo) + QStringLiteral("18")};
+        const char letter = cheque ? t.text : t.memo;
+        for (int i = 1; i <= 17; ++i)
+            out << QLatin1Char(letter) + QString::number(i);
+        return out;
+    }
+    return {};
+}
+
 QString firstAccountName() {
     return QStringLiteral("管理员");
 }

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "data/Schema.h"
+#include "data/ServerSearchIndex.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -135,6 +136,7 @@ bool ServerStore::ensureSchema(QSqlDatabase& db, bool startRows) {
             // An empty database: all of it or, on any failure, nothing.
             for (const QString& sql : Schema::serverCreateStatements(startRows))
                 run(db, sql);
+            ServerSearchIndex::ensure(db);
             return true;
         }
         if (!missing.isEmpty())
@@ -145,6 +147,7 @@ bool ServerStore::ensureSchema(QSqlDatabase& db, bool startRows) {
         if (!hasVersion) {
             for (const QString& sql : Schema::versionStatements())
                 run(db, sql);
+            ServerSearchIndex::ensure(db);
             return false;
         }
         QSqlQuery q(db);
@@ -153,6 +156,8 @@ bool ServerStore::ensureSchema(QSqlDatabase& db, bool startRows) {
         const int found = q.next() ? q.value(0).toInt() : 0;
         if (found > Schema::version())
             throw AppError(Schema::newerVersionText(where, found));
+        q.finish();
+        ServerSearchIndex::ensure(db);
         return false;
     } catch (const AppError& e) {
         if (e.text().contains(where))

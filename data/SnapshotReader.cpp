@@ -49,6 +49,25 @@ void bindParameter(sqlite3_stmt* s, int index, const QVariant& v) {
     }
 }
 
+// SQLite looks at `stop` every thousand steps of the statement, also while it scans rows it
+// does not return, and ends it when it is set.
+struct Interrupt {
+    sqlite3* db;
+    Interrupt(sqlite3* connection, const std::atomic<bool>* stop) : db(stop ? connection : nullptr) {
+        if (db)
+            sqlite3_progress_handler(
+                db, 1000,
+                [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+                const_cast<std::atomic<bool>*>(stop));
+    }
+    Interrupt(const Interrupt&) = delete;
+    Interrupt& operator=(const Interrupt&) = delete;
+    ~Interrupt() {
+        if (db)
+            sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    }
+};
+
 } // namespace
 
 SnapshotReader::SnapshotReader(const QSqlDatabase& db, const QString& owner) {
@@ -63,11 +82,18 @@ SnapshotReader::SnapshotReader(const QSqlDatabase& db, const QString& owner) {
     m_db = *static_cast<sqlite3* const*>(handle.constData());
 }
 
-SnapshotReader::Columns
-SnapshotReader::read(const QString& sql, const QMap<QString, QVariant>& params,
-                     const std::function<void(const RowStore::Builder&)>& onRow) const {
-    if (m_pg)
-        return PgRowReader::read(m_pg, sql, params, onRow);
+SnapshotReader::Columns SnapshotReader::read(const QString& sql, const QMap<QString, QVariant>& params,
+                                             const std::function<void(const RowStore::Builder&)>& onRow,
+                                             const std::atomic<bool>* stop) const {
+    if (m_pg) {
+        // The server answers with every row at once; a stop ends the taking of them.
+        return PgRowReader::read(m_pg, sql, params, [&](const RowStore::Builder& row) {
+            if (stop && stop->load())
+                throw AppError(QStringLiteral("interrupted"));
+            onRow(row);
+        });
+    }
+    Interrupt interrupt(m_db, stop);
     Statement st(m_db, sql);
     const int count = sqlite3_column_count(st.s);
     Columns columns;

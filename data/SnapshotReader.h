@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <atomic>
 #include <functional>
 
 class QSqlDatabase;
@@ -26,6 +27,12 @@ public:
         QVector<FieldValue::Affinity> affinity;
     };
 
+    // The columns and rows of one read, as a read on another thread hands them over.
+    struct Snapshot {
+        Columns columns;
+        RowStore rows;
+    };
+
     // The SQLite or libpq handle behind an open Qt SQL connection; `owner` names the record set
     // in the error thrown when the connection is neither.
     SnapshotReader(const QSqlDatabase& db, const QString& owner);
@@ -33,8 +40,11 @@ public:
     // Runs `sql` with its named parameters (":name" in the text, keyed without the colon; a
     // parameter not given is Null), hands every row to `onRow` and returns the columns. Throws
     // AppError with the store's message.
+    // `stop`, when given, is watched while the statement runs: once it is set the read ends
+    // soon with an error.
     Columns read(const QString& sql, const QMap<QString, QVariant>& params,
-                 const std::function<void(const RowStore::Builder&)>& onRow) const;
+                 const std::function<void(const RowStore::Builder&)>& onRow,
+                 const std::atomic<bool>* stop = nullptr) const;
 
 private:
     sqlite3* m_db = nullptr;

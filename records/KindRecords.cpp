@@ -1,7 +1,10 @@
 #include "records/KindRecords.h"
 
 #include "common/Prompter.h"
+#include "data/BackgroundReader.h"
+#include "data/Database.h"
 #include "data/RecordSet.h"
+#include "data/SearchIndex.h"
 #include "kinds/KindForm.h"
 #include "kinds/ListTab.h"
 #include "records/RecordGrid.h"
@@ -9,6 +12,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
 
 KindRecords::KindRecords(const Catalogue::KindDef& def, RecordSet* set, KindForm* form, ListTab* list,
                          QObject* parent)
@@ -25,6 +29,28 @@ KindRecords::KindRecords(const Catalogue::KindDef& def, RecordSet* set, KindForm
     connect(form->deleteButton(), &QPushButton::clicked, this, &KindRecords::deleteClick);
     // Typing, pasting and deleting alike: there is no search button and no delay.
     connect(m_search, &QLineEdit::textChanged, this, &KindRecords::searchChange);
+
+    m_reader = new BackgroundReader(set->connectionName(), this);
+    connect(m_reader, &BackgroundReader::ready, this,
+            [this](quint64, const std::shared_ptr<SnapshotReader::Snapshot>& snapshot) {
+                // Opened meanwhile by another part (the window opens its closed sets when it
+                // becomes active): it read the same statement itself.
+                if (m_set->isOpen())
+                    return;
+                m_set->open(*snapshot);
+                if (!m_set->isEmpty())
+                    m_set->setCurrentRow(0);
+            });
+    connect(m_reader, &BackgroundReader::failed, this,
+            [](quint64, const QString& text) { Prompter::current().showError(text); });
+    connect(m_reader, &BackgroundReader::finished, this, [this](quint64, bool) {
+        if (!m_reader->busy())
+            emit searchFinished();
+    });
+}
+
+bool KindRecords::isSearching() const {
+    return m_reader->busy();
 }
 
 QString KindRecords::allNewestFirstSql(const Catalogue::KindDef& def) {
@@ -70,12 +96,17 @@ void KindRecords::searchChange(const QString& text) {
         m_set->setSql(allNewestFirstSql(m_def));
     } else {
         // The text is bound, never pasted into the statement; its "%" and "_" stay wildcards.
-        m_set->setSql(m_def.searchSql);
+        // The search index, where it can, picks the documents the condition then looks at.
+        const QString sql = SearchIndex::narrowed(QSqlDatabase::database(Database::connectionName(), false),
+                                                  m_def.table, m_def.searchSql, text);
+        m_set->setSql(sql);
         const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
         for (const QString& p : m_def.searchParams)
             m_set->setParam(p, pattern);
+        if (sql != m_def.searchSql)
+            m_set->setParam(SearchIndex::phraseParameter(), SearchIndex::phrase(text));
     }
-    m_set->open();
-    if (!m_set->isEmpty())
-        m_set->setCurrentRow(0);
+    // The rows are read on the reader's thread, so the window goes on answering; the next
+    // keystroke stops this read, and only the newest result is shown.
+    m_reader->start(m_set->sql(), m_set->params());
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class BackgroundReader;
 class KindForm;
 class ListTab;
 class QLineEdit;
@@ -15,7 +16,8 @@ class RecordSet;
 //   Add    (BitBtn3, BitBtn16, BitBtn20, BitBtn12)  a new row at the end, focus on the first field
 //   Save   (BitBtn5, BitBtn18, BitBtn22, BitBtn14)  UpdateBatch, no message
 //   Delete (BitBtn4, BitBtn17, BitBtn21, BitBtn15)  the kind's question, then Delete
-//   search (lc1, lc2, lc3, lcjzd)                   every change of the text runs one search
+//   search (lc1, lc2, lc3, lcjzd)                   every change of the text runs one search,
+//                                                   read off the window's thread
 // The list grid (DBGridEh1..3, jgrid) is created in the grid holder of the kind's list tab, or
 // of the form itself for the cheque.
 class KindRecords : public QObject {
@@ -30,6 +32,9 @@ public:
     RecordSet* recordSet() const { return m_set; }
     RecordGrid* grid() const { return m_grid; }
     QLineEdit* searchEdit() const { return m_search; }
+    // The search reads on a thread of its own; the set opens with its result when it is ready.
+    BackgroundReader* reader() const { return m_reader; }
+    bool isSearching() const;
 
     // The statement an empty search box lists the kind with: every document, newest first.
     static QString allNewestFirstSql(const Catalogue::KindDef& def);
@@ -41,6 +46,10 @@ public slots:
     // lc1Change, lc2Change, lc3Change, lcjzdChange.
     void searchChange(const QString& text);
 
+signals:
+    // The newest search has opened the set, or failed; an older one that was stopped never does.
+    void searchFinished();
+
 private:
     QWidget* firstField() const;
 
@@ -49,4 +58,5 @@ private:
     KindForm* m_form;
     QLineEdit* m_search;
     RecordGrid* m_grid;
+    BackgroundReader* m_reader;
 };

@@ -103,6 +103,7 @@ TEST_F(BatchPrintTest, EachPageIsWhatPrintingThatDocumentAloneGivesInTheGridsOrd
     showTab(QStringLiteral("进出口申报单明细"));
     // After a search the newest comes first.
     window->kind(1)->listTab()->searchEdit()->setText(QStringLiteral("BATCH"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return set(1)->isOpen(); }, 10000));
     ASSERT_EQ(set(1)->rowCount(), 4);
     selectRows(1, 0, 2);
     EXPECT_EQ(grid(1)->selectedRows(), (QVector<int>{0, 1, 2}));

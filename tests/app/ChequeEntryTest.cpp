@@ -237,6 +237,7 @@ TEST_F(ChequeEntryTest, ViewingAStoredChequeChangesNothing) {
     search->setFocus();
     QTest::keyClicks(search, QStringLiteral("3"));
     QTest::keyClick(search, Qt::Key_Backspace);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jk4qry->isOpen(); }, 10000));
     EXPECT_EQ(stored("jk4", first, "x1").toString(), QStringLiteral("叁圆整"));
     EXPECT_EQ(stored("jk4", second, "x1").toString(), QStringLiteral("贰圆壹角壹分"));
 

@@ -293,7 +293,7 @@ TEST_F(RecordsTest, ARowAppendedInTheGridStaysAtTheEndUntilReopened) {
     const qint64 a = insertRow("jk1", {{"m1", "a"}});
     const qint64 b = insertRow("jk1", {{"m1", "b"}});
     KindUnderTest k(1);
-    k.search()->setText("%"); // newest first from now on
+    k.searchFor("%"); // newest first from now on
     ASSERT_EQ(k.ids(), (QList<qint64>{b, a}));
     k.set->setCurrentRow(1);
     focusGrid(k);
@@ -307,7 +307,7 @@ TEST_F(RecordsTest, ARowAppendedInTheGridStaysAtTheEndUntilReopened) {
     EXPECT_EQ(k.ids(), (QList<qint64>{b, a, c}));
     EXPECT_EQ(cell(k.grid(), 2, 0), "c");
 
-    k.search()->setText("");
+    k.searchFor("");
     EXPECT_EQ(k.ids(), (QList<qint64>{c, b, a}));
     k.expectInStep();
 }

@@ -71,6 +71,15 @@ void KindUnderTest::showList() {
         tabs->setCurrentWidget(list);
 }
 
+void KindUnderTest::searchFor(const QString& text) {
+    search()->setText(text);
+    waitForSearch();
+}
+
+void KindUnderTest::waitForSearch() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !records->isSearching(); }, 10000));
+}
+
 QList<qint64> KindUnderTest::ids() const {
     QList<qint64> out;
     const int key = set->columnIndex(QStringLiteral("编号"));

@@ -38,6 +38,10 @@ public:
 
     RecordGrid* grid() const;
     QLineEdit* search() const;
+    // Types `text` into the search box (replacing what it holds) and waits for the result.
+    void searchFor(const QString& text);
+    // Waits until the newest search has shown its result.
+    void waitForSearch();
     // Shows the window, makes it active and brings the given page to the front.
     void showForm();
     void showList();

@@ -43,7 +43,7 @@ TEST_P(RecordsOnEveryStore, SearchFindsSubstringsOfTheSearchedColumnsOnlyNewestF
     KindUnderTest k(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        k.search()->setText(QString::fromUtf8(c.text));
+        k.searchFor(QString::fromUtf8(c.text));
         QList<qint64> expected;
         for (int r : c.rows)
             expected << ids[r - 1];
@@ -60,15 +60,19 @@ TEST_P(RecordsOnEveryStore, SearchRunsAtEveryKeystrokeAndShowsTheFirstFoundInThe
     KindUnderTest k(1);
     k.showList();
     QTest::keyClick(k.search(), 'a');
+    k.waitForSearch();
     EXPECT_EQ(k.ids(), (QList<qint64>{c, b, a}));
     QTest::keyClick(k.search(), 'l');
+    k.waitForSearch();
     EXPECT_EQ(k.ids(), (QList<qint64>{b, a}));
     QTest::keyClick(k.search(), 'p');
     QTest::keyClick(k.search(), 'h');
+    k.waitForSearch();
     EXPECT_EQ(k.ids(), (QList<qint64>{a}));
     EXPECT_EQ(k.form->memo("m3")->toPlainText(), "alpha");
     QTest::keyClick(k.search(), Qt::Key_Backspace);
     QTest::keyClick(k.search(), Qt::Key_Backspace);
+    k.waitForSearch();
     EXPECT_EQ(k.ids(), (QList<qint64>{b, a}));
     EXPECT_EQ(k.form->memo("m3")->toPlainText(), "alps");
     k.expectInStep();
@@ -85,7 +89,7 @@ TEST_P(RecordsOnEveryStore, ChequeSearchIgnoresTheAmountAndTheDate) {
                                                        {"", {note, words}}};
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
-        k.search()->setText(text);
+        k.searchFor(text);
         EXPECT_EQ(k.ids(), expected);
     }
 }
@@ -95,7 +99,7 @@ TEST_P(RecordsOnEveryStore, SearchTouchesOnlyItsOwnKind) {
     insertRow("jk2", {{"b1", "xyz"}});
     insertRow("jk2", {{"b1", "abc"}});
     KindUnderTest one(1), two(2);
-    two.search()->setText("abc");
+    two.searchFor("abc");
     EXPECT_EQ(two.set->rowCount(), 1);
     EXPECT_EQ(one.set->rowCount(), 1);
     EXPECT_EQ(one.set->sql(), one.def.openSql);
@@ -109,7 +113,7 @@ TEST_P(RecordsOnEveryStore, SearchWritesAChangedDocumentFirst) {
     QTest::keyClick(k.form->memo("m1"), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(k.form->memo("m1"), "typed");
     k.showList();
-    k.search()->setText("typ");
+    k.searchFor("typ");
     EXPECT_EQ(stored("jk1", a, "m1").toString(), "typed");
     EXPECT_EQ(k.ids(), (QList<qint64>{a}));
 
@@ -117,7 +121,7 @@ TEST_P(RecordsOnEveryStore, SearchWritesAChangedDocumentFirst) {
     k.showForm();
     QTest::mouseClick(k.form->addButton(), Qt::LeftButton);
     QTest::keyClicks(k.form->memo("m1"), "second");
-    k.search()->setText("");
+    k.searchFor("");
     EXPECT_EQ(storedIds("jk1").size(), 2);
     EXPECT_EQ(k.set->rowCount(), 2);
 }

@@ -1,0 +1,196 @@
+#include "data/SearchIndex.h"
+#include "DataTestSupport.h"
+#include "data/PgStatement.h"
+#include "data/RecordSet.h"
+#include "data/ServerSearchIndex.h"
+
+#include <QRandomGenerator>
+
+// The file store's search index holds what the tables hold after every write, rolled back with
+// the write, and is made for a store that lacks it, also in several starts.
+namespace {
+
+class SearchIndexTest : public StoreTest {
+protected:
+    // 编号 of the jk1 documents the index finds for `text`, ascending.
+    static QList<qint64> indexed(const QString& text) {
+        QSqlQuery q(db());
+        q.prepare("select rowid from jk1_search where jk1_search match ? order by rowid");
+        q.addBindValue(SearchIndex::phrase(text));
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QList<qint64> out;
+        while (q.next())
+            out << q.value(0).toLongLong();
+        return out;
+    }
+    // Whether every index agrees with its table, text by text.
+    static bool agrees() {
+        for (const QString& t : {"jk1", "jk2", "jk3", "jk4"}) {
+            QSqlQuery q(db());
+            if (!q.exec(
+                    QStringLiteral("insert into %1_search (%1_search, rank) values ('integrity-check', 1)")
+                        .arg(t)))
+                return false;
+        }
+        return true;
+    }
+    static qint64 lastId(const QString& table) {
+        QSqlQuery q(db());
+        EXPECT_TRUE(q.exec(QStringLiteral("select max(编号) from %1").arg(table)) && q.next());
+        return q.value(0).toLongLong();
+    }
+    // The store as a program before the index left it: tables and documents only.
+    static void dropIndex() {
+        for (const QString& t : {"jk1", "jk2", "jk3", "jk4"}) {
+            for (const char* trigger : {"insert", "update", "delete"})
+                exec(QStringLiteral("drop trigger %1_search_%2").arg(t, trigger));
+            exec(QStringLiteral("drop table %1_search").arg(t));
+        }
+        exec("drop table search_index_state");
+    }
+};
+
+} // namespace
+
+TEST_F(SearchIndexTest, FollowsInsertUpdateAndDeleteInTheirTransaction) {
+    ASSERT_TRUE(SearchIndex::isComplete(db(), "jk1"));
+    RecordSet set("jk1qry");
+    set.setBaseTable("jk1", "编号");
+    set.setSql("select * from jk1 order by 编号");
+    set.open();
+
+    set.Append();
+    set.setValue("m5", QStringLiteral("报关单ABC号"));
+    set.setValue("e1", QStringLiteral("不查的单据"));
+    set.UpdateBatch();
+    const qint64 first = lastId("jk1");
+    set.Append();
+    set.setValue("m18", QStringLiteral("xyz"));
+    set.UpdateBatch();
+    const qint64 second = lastId("jk1");
+    EXPECT_EQ(indexed("abc"), QList<qint64>{first});
+    EXPECT_EQ(indexed("不查的"), QList<qint64>{}); // e1 is not searched
+
+    // Update: the old text leaves the index, the new one enters.
+    set.setCurrentRow(0);
+    set.Edit();
+    set.setValue("m5", QStringLiteral("改成XYZ了"));
+    set.UpdateBatch();
+    EXPECT_EQ(indexed("abc"), QList<qint64>{});
+    EXPECT_EQ(indexed("XYz"), (QList<qint64>{first, second}));
+    // A write of columns the search does not look at leaves the index as it was.
+    set.Edit();
+    set.setValue("e2", QStringLiteral("xyz"));
+    set.UpdateBatch();
+    EXPECT_EQ(indexed("xyz"), (QList<qint64>{first, second}));
+
+    set.setCurrentRow(1);
+    set.Delete();
+    EXPECT_EQ(indexed("xyz"), QList<qint64>{first});
+    EXPECT_TRUE(agrees());
+
+    // A write that is rolled back takes its index change with it.
+    ASSERT_TRUE(db().transaction());
+    exec("insert into jk1 (m1) values ('回滚的abc')");
+    exec("update jk1 set m5 = 'nothing' where 编号 = ?", {first});
+    EXPECT_EQ(indexed("abc"), QList<qint64>{lastId("jk1")});
+    EXPECT_EQ(indexed("xyz"), QList<qint64>{});
+    ASSERT_TRUE(db().rollback());
+    EXPECT_EQ(indexed("abc"), QList<qint64>{});
+    EXPECT_EQ(indexed("xyz"), QList<qint64>{first});
+    EXPECT_TRUE(agrees());
+}
+
+TEST_F(SearchIndexTest, IsBuiltForAStoreWithoutItAndAStoppedBuildGoesOnAtTheNextStart) {
+    dropIndex();
+    // Enough documents for several steps of the build, with a text in every fifth.
+    const int count = 4500;
+    ASSERT_TRUE(db().transaction());
+    QList<qint64> withText;
+    for (int i = 0; i < count; ++i) {
+        exec("insert into jk2 (b3, b18) values (?, ?)",
+             {i % 5 == 0 ? QStringLiteral("第%1号trigram").arg(i) : QStringLiteral("plain"),
+              QString::number(i)});
+        if (i % 5 == 0)
+            withText << lastId("jk2");
+    }
+    exec("insert into jk4 (z7) values ('支票trigram')");
+    ASSERT_TRUE(db().commit());
+
+    // The first start is stopped after the first step.
+    QList<std::pair<qint64, qint64>> seen;
+    Database::open([&](qint64 done, qint64 total) {
+        seen.append({done, total});
+        return done == 0;
+    });
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], std::make_pair(qint64(0), qint64(count + 1)));
+    EXPECT_GT(seen[1].first, 0);
+    EXPECT_LT(seen[1].first, count);
+    EXPECT_FALSE(SearchIndex::isComplete(db(), "jk2"));
+    // Until the index is complete, the search reads the table.
+    const QString sql = "select * from jk2 where (1=1) and (b3 like :p) order by 编号 desc";
+    EXPECT_EQ(SearchIndex::narrowed(db(), "jk2", sql, "trigram"), sql);
+
+    // Written meanwhile, before and past the part already indexed.
+    exec("update jk2 set b3 = 'changed' where 编号 = ?", {withText.first()});
+    exec("update jk2 set b3 = 'changed' where 编号 = ?", {withText.last()});
+    exec("insert into jk2 (b1) values ('new trigram')");
+    withText.removeFirst();
+    withText.removeLast();
+    withText << lastId("jk2");
+
+    seen.clear();
+    Database::open([&](qint64 done, qint64 total) {
+        seen.append({done, total});
+        return true;
+    });
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last().first, seen.last().second);
+    EXPECT_LT(seen.first().second, count + 2); // only what the first start left
+    for (const QString& t : {"jk1", "jk2", "jk3", "jk4"})
+        EXPECT_TRUE(SearchIndex::isComplete(db(), t)) << t.toStdString();
+    EXPECT_TRUE(agrees());
+
+    QSqlQuery q(db());
+    q.prepare("select rowid from jk2_search where jk2_search match ? order by rowid");
+    q.addBindValue(SearchIndex::phrase("TRIGRAM"));
+    ASSERT_TRUE(q.exec());
+    QList<qint64> found;
+    while (q.next())
+        found << q.value(0).toLongLong();
+    EXPECT_EQ(found, withText);
+    EXPECT_NE(SearchIndex::narrowed(db(), "jk2", sql, "trigram"), sql);
+
+    // A later start finds it complete and has nothing to do.
+    seen.clear();
+    Database::open([&](qint64 done, qint64 total) {
+        seen.append({done, total});
+        return true;
+    });
+    EXPECT_EQ(seen, (QList<std::pair<qint64, qint64>>{{0, 0}}));
+}
+
+namespace {
+class ServerIndexTest : public StoreTest {
+protected:
+    StoreKind storeKind() const override { return StoreKind::Server; }
+};
+} // namespace
+
+// The server's planner can use its trigram indexes for the search's own condition.
+TEST_F(ServerIndexTest, TheSearchConditionCanUseTheTrigramIndexes) {
+    EXPECT_EQ(ServerSearchIndex::present(db()), 72);
+    // The statement as the server runs it: a custom plan for the pattern, as libpq's unnamed
+    // statements get.
+    const PgStatement statement("select * from jk3 where (1=1) and (g7 like :p) order by 编号 desc");
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec("set enable_seqscan = off"));
+    ASSERT_TRUE(q.exec("set plan_cache_mode = force_custom_plan"));
+    ASSERT_TRUE(q.exec("prepare search (text) as " + statement.text())) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("explain execute search ('%Abc%')")) << q.lastError().text().toStdString();
+    QString plan;
+    while (q.next())
+        plan += q.value(0).toString() + '\n';
+    EXPECT_TRUE(plan.contains("jk3_g7_trgm")) << plan.toStdString();
+}
