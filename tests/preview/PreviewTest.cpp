@@ -4,6 +4,7 @@
 #include "CupsServer.h"
 #include "PdfWords.h"
 #include "PrintFixture.h"
+#include "PrivateCups.h"
 #include "RecordingTarget.h"
 #include "kinds/TemplatePicture.h"
 #include "preview/PdfExport.h"
@@ -212,6 +213,49 @@ TEST_F(PreviewTest, WithoutAPrinterShowsA4AndNamesTheChequesStubFieldsOffThePape
     EXPECT_EQ(errorOf([&] { dialog.printAndClose(); }), QStringLiteral("不能初始化打印机！"));
     EXPECT_TRUE(printed);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+// On a queue whose printer cannot print the sheet's edges the preview shows that queue's paper
+// and frames its printable area; a text that would start in the top margin (12 pt left, 15 pt
+// top, 10 pt right, 20 pt bottom here) is named, though it lies on the paper.
+TEST_F(PreviewTest, OnAQueueWithMarginsTextsInTheMarginAreNamed) {
+    PrivateCups cups;
+    const QString failure = cups.start(QStringLiteral("12 20 585 827"));
+    ASSERT_TRUE(failure.isEmpty()) << "cannot start a CUPS scheduler with a cups-pdf queue (needs root and "
+                                      "the packages cups and printer-driver-cups-pdf): "
+                                   << failure.toStdString();
+    CupsServer server(cups.socket());
+    ASSERT_EQ(QPrinterInfo::defaultPrinter().printerName(), QStringLiteral("PDF"));
+
+    KindForm& f = form(1);
+    fill(f);
+    f.hxRadio()->setChecked(true);
+    f.zxEdit()->setText(QStringLiteral("-2"));
+    PreviewDialog dialog(f, PreviewDocuments{});
+    ASSERT_TRUE(dialog.build());
+    EXPECT_TRUE(dialog.printerFound());
+
+    const int dpi = dialog.paper().printer().resolution();
+    const double perPoint = dpi / 72.0;
+    const QMargins m = dialog.paper().hardwareMargins();
+    EXPECT_NEAR(m.left(), 12 * perPoint, 1);
+    EXPECT_NEAR(m.top(), 15 * perPoint, 1);
+    EXPECT_NEAR(m.right(), 10 * perPoint, 1);
+    EXPECT_NEAR(m.bottom(), 20 * perPoint, 1);
+
+    // Outside: every filled one-line field whose top, 2 mm above its place, is less than 15 pt
+    // from the paper's top edge.
+    QStringList outside;
+    for (const QString& name : f.def().printOrder) {
+        auto* edit = qobject_cast<QLineEdit*>(f.field(name));
+        if (edit && !edit->text().isEmpty() && (edit->y() / 3.78 - 2) < 15 * 25.4 / 72)
+            outside << name;
+    }
+    ASSERT_FALSE(outside.isEmpty());
+    EXPECT_EQ(dialog.page().outsideFields, outside);
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("打印机：PDF，A4；%1 个字段超出可打印区域：%2")
+                                       .arg(outside.size())
+                                       .arg(outside.join(QStringLiteral(", "))));
 }
 
 } // namespace
