@@ -1,22 +1,17 @@
 #pragma once
 
+#include "app/StepProgress.h"
 #include "backup/BackupCopy.h"
 
-#include <QString>
-#include <memory>
-
-class QProgressDialog;
-class QWidget;
-
-// Shows how far a backup or a restore is, once it takes more than a moment, and keeps the
-// window's events flowing between its steps so that the window is never frozen.
-class BackupProgress {
+// The progress of a backup or a restore. It cannot be cancelled: a store half written back is
+// worse than a wait.
+class BackupProgress : public StepProgress {
 public:
-    BackupProgress(const QString& label, QWidget* parent);
-    ~BackupProgress();
+    BackupProgress(const QString& label, QWidget* parent)
+        : StepProgress(QStringLiteral("backupProgress"), QStringLiteral("数据备份"), label, QString(),
+                       parent) {}
     // Hand this to the copy; it lives as long as this object.
-    BackupCopy::Progress callback();
-
-private:
-    std::unique_ptr<QProgressDialog> m_dialog;
+    BackupCopy::Progress callback() {
+        return [this](qint64 done, qint64 total) { step(done, total); };
+    }
 };

@@ -1,22 +1,18 @@
 #pragma once
 
+#include "app/StepProgress.h"
 #include "data/SearchIndex.h"
 
-#include <memory>
-
-class QProgressDialog;
-class QWidget;
-
-// Shows how far the search index of a store that lacks it is built, once that takes more than a
-// moment, keeping the window's events flowing. The clerk may stop it: the program works on at
-// once, its searches read whole tables, and the next start goes on where this one stopped.
-class IndexProgress {
+// The progress of building the search index of a store that lacks it. The clerk may stop it: the
+// program works on at once, its searches read whole tables, and the next start goes on where this
+// one stopped.
+class IndexProgress : public StepProgress {
 public:
-    explicit IndexProgress(QWidget* parent);
-    ~IndexProgress();
+    explicit IndexProgress(QWidget* parent)
+        : StepProgress(QStringLiteral("indexProgress"), QStringLiteral("查询索引"),
+                       QStringLiteral("正在建立查询索引…"), QStringLiteral("以后再建"), parent) {}
     // Hand this to Database::open; it lives as long as this object.
-    SearchIndex::Progress callback();
-
-private:
-    std::unique_ptr<QProgressDialog> m_dialog;
+    SearchIndex::Progress callback() {
+        return [this](qint64 done, qint64 total) { return step(done, total); };
+    }
 };

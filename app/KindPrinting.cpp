@@ -13,7 +13,6 @@
 #include "printing/PrintRun.h"
 #include "printing/PrinterTarget.h"
 
-#include <QDir>
 #include <QItemSelectionModel>
 #include <algorithm>
 
@@ -174,19 +173,11 @@ void KindPrinting::exportDocuments(const PreviewDocuments& batch) {
          {QStringLiteral("连同单据图片"), QStringLiteral("只导出文字"), QStringLiteral("取消")}});
     if (withPicture == Prompter::Answer::Cancel)
         return;
-    QString path = Prompter::current().chooseSaveFile(
-        QStringLiteral("导出PDF"), PdfExport::suggestedPath(m_def.templateName, batch.numbers),
-        QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = PdfExport::chooseFile(m_def.templateName, batch.numbers);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
     bool found = false;
     const QPageSize paper = PrinterTarget::previewPaper(&found)->printer().pageLayout().pageSize();
-    if (!PdfExport::write(*m_form, path, paper, withPicture == Prompter::Answer::Yes, batch,
-                          m_form->window()))
-        return;
-    Prompter::current().ask({QStringLiteral("提示信息"),
-                             QStringLiteral("已导出：%1").arg(QDir::toNativeSeparators(path)),
-                             Prompter::Icon::Information, Prompter::Buttons::Ok});
+    if (PdfExport::write(*m_form, path, paper, withPicture == Prompter::Answer::Yes, batch, m_form->window()))
+        PdfExport::reportWritten(path);
 }

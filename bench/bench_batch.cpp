@@ -6,6 +6,7 @@
 // are laid out one document at a time, not kept as pictures.
 
 #include "BenchSupport.h"
+#include "BenchWindow.h"
 
 #include "app/DocumentKind.h"
 #include "app/KindPrinting.h"
@@ -64,11 +65,8 @@ int main(int argc, char** argv) {
     if (!dir.isValid())
         return 2;
     TForm1 window;
-    window.setLoginRunner([] { return true; });
-    window.resize(1400, 900);
-    if (!window.firstShow())
+    if (!bench::startWindow(window))
         return 2;
-    window.FormActivate();
     window.show();
     QApplication::processEvents();
 

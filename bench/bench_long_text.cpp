@@ -11,6 +11,7 @@
 // Usage: bench_long_text [characters]   (1,048,576 when not given)
 
 #include "BenchSupport.h"
+#include "BenchWindow.h"
 
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
@@ -75,21 +76,11 @@ struct Result {
     double ms;
 };
 
-void showTab(TForm1& window, const QString& caption) {
-    QTabWidget* pgc = window.pages();
-    for (int i = 0; i < pgc->count(); ++i)
-        if (pgc->tabText(i) == caption)
-            pgc->setCurrentIndex(i);
-}
-
 // Times every step with one text in a new main window on the current installation.
 bool measure(const QString& text) {
     TForm1 window;
-    window.setLoginRunner([] { return true; });
-    window.resize(1400, 900);
-    if (!window.firstShow())
+    if (!bench::startWindow(window))
         return false;
-    window.FormActivate();
     window.show();
     QApplication::processEvents();
 
@@ -109,7 +100,7 @@ bool measure(const QString& text) {
     }
     set->close();
     set->open();
-    showTab(window, QStringLiteral("进出口申报单"));
+    bench::showTab(window, QStringLiteral("进出口申报单"));
     timed(window, [] {});
 
     std::vector<Result> results;
@@ -117,7 +108,7 @@ bool measure(const QString& text) {
     const bool shownWhole = memo->toPlainText() == text;
     results.push_back({"the form goes back to the short row", timed(window, [&] { set->setCurrentRow(0); })});
     results.push_back({"the list tab shows the grid",
-                       timed(window, [&] { showTab(window, QStringLiteral("进出口申报单明细")); })});
+                       timed(window, [&] { bench::showTab(window, QStringLiteral("进出口申报单明细")); })});
     results.push_back({"the grid moves onto the long row", timed(window, [&] { set->setCurrentRow(1); })});
     results.push_back({"the grid scrolls to the long cell", timed(window, [&] {
                            RecordGrid* grid = kind->grid();
@@ -132,8 +123,8 @@ bool measure(const QString& text) {
                        })});
     results.push_back({"the cell editor closes", timed(window, [&] { kind->grid()->setFocus(); })});
     const bool cellWhole = set->value(1, set->columnIndex(QStringLiteral("m6"))).toString() == text;
-    results.push_back(
-        {"the form tab again", timed(window, [&] { showTab(window, QStringLiteral("进出口申报单")); })});
+    results.push_back({"the form tab again",
+                       timed(window, [&] { bench::showTab(window, QStringLiteral("进出口申报单")); })});
 
     // A new document, the long line pasted into its empty memo with Ctrl+V.
     timed(window, [&] { set->Append(); });

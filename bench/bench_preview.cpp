@@ -73,11 +73,6 @@ double openPreview(KindForm& form) {
     return watch.painted ? ms : 1e9;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +111,7 @@ int main(int argc, char** argv) {
         f.push_back(openPreview(filled));
         std::printf("run %d: filled %.1f ms, empty %.1f ms\n", i + 1, f.back(), e.back());
     }
-    const double fm = median(f), em = median(e);
+    const double fm = bench::median(f), em = bench::median(e);
     std::printf("median of %d: filled form %.1f ms, empty form %.1f ms, above it %.1f ms (goal < %.0f ms)\n",
                 kRuns, fm, em, fm - em, kGoalMs);
     const bool ok = fm < 1e8 && em < 1e8 && fm - em < kGoalMs;

@@ -9,6 +9,7 @@
 // is printed beside it.
 
 #include "BenchSupport.h"
+#include "BenchWindow.h"
 
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
@@ -74,15 +75,9 @@ int main(int argc, char** argv) {
 
     const Catalogue::KindDef& def = Catalogue::kind(1);
     auto window = std::make_unique<TForm1>();
-    window->setLoginRunner([] { return true; });
-    window->resize(1400, 900);
-    if (!window->firstShow())
+    if (!bench::startWindow(*window))
         return 2;
-    window->FormActivate();
-    QTabWidget* pgc = window->pages();
-    for (int i = 0; i < pgc->count(); ++i)
-        if (pgc->tabText(i) == def.listCaption)
-            pgc->setCurrentIndex(i);
+    bench::showTab(*window, def.listCaption);
     window->show();
     window->activateWindow();
     settle();

@@ -1,5 +1,6 @@
 #include "preview/PdfExport.h"
 
+#include "common/Prompter.h"
 #include "preview/BatchProgress.h"
 #include "preview/PreviewDocuments.h"
 #include "preview/PreviewLayers.h"
@@ -41,4 +42,18 @@ QString PdfExport::suggestedPath(const QString& templateName, const QStringList&
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
         .filePath(name + QStringLiteral(".pdf"));
+}
+
+QString PdfExport::chooseFile(const QString& templateName, const QStringList& numbers) {
+    QString path = Prompter::current().chooseSaveFile(
+        QStringLiteral("导出PDF"), suggestedPath(templateName, numbers), QStringLiteral("PDF 文件 (*.pdf)"));
+    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    return path;
+}
+
+void PdfExport::reportWritten(const QString& path) {
+    Prompter::current().ask({QStringLiteral("提示信息"),
+                             QStringLiteral("已导出：%1").arg(QDir::toNativeSeparators(path)),
+                             Prompter::Icon::Information, Prompter::Buttons::Ok});
 }

@@ -17,6 +17,11 @@ namespace PdfExport {
 // Where the export suggests to write: the user's documents folder, the form's template name
 // and the 编号 of the document (of the first and the last of several).
 QString suggestedPath(const QString& templateName, const QStringList& numbers);
+// Asks for the file to write, starting from suggestedPath; a name without ".pdf" gets it. Empty
+// when the user cancels.
+QString chooseFile(const QString& templateName, const QStringList& numbers);
+// Tells the user where the file went.
+void reportWritten(const QString& path);
 // Returns false when the user cancelled a batch: no file is left then.
 bool write(KindForm& form, const QString& path, const QPageSize& paper, bool withPicture,
            const PreviewDocuments& documents, QWidget* progressParent = nullptr);

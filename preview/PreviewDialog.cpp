@@ -2,7 +2,6 @@
 
 #include "common/AppError.h"
 #include "common/Fonts.h"
-#include "common/Prompter.h"
 #include "kinds/KindForm.h"
 #include "preview/BatchProgress.h"
 #include "preview/CalibrationAdjust.h"
@@ -11,7 +10,6 @@
 #include "printing/PrinterTarget.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +18,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -232,18 +229,12 @@ QString PreviewDialog::suggestedPdf() const {
 }
 
 void PreviewDialog::exportPdf() {
-    QString path = Prompter::current().chooseSaveFile(QStringLiteral("导出PDF"), suggestedPdf(),
-                                                      QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = PdfExport::chooseFile(m_form.def().templateName, m_documents.numbers);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    if (!PdfExport::write(m_form, path, m_paper->printer().pageLayout().pageSize(), m_pdfPicture->isChecked(),
-                          m_documents, this))
-        return;
-    Prompter::current().ask({QStringLiteral("提示信息"),
-                             QStringLiteral("已导出：%1").arg(QDir::toNativeSeparators(path)),
-                             Prompter::Icon::Information, Prompter::Buttons::Ok});
+    if (PdfExport::write(m_form, path, m_paper->printer().pageLayout().pageSize(), m_pdfPicture->isChecked(),
+                         m_documents, this))
+        PdfExport::reportWritten(path);
 }
 
 void PreviewDialog::printCalibration() {

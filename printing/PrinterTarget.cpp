@@ -12,6 +12,10 @@ namespace {
 QString noPrinter() {
     return QStringLiteral("不能初始化打印机！");
 }
+
+AppError cannotCreate(const QPrinter& printer) {
+    return AppError(QStringLiteral("Cannot create file \"%1\".").arg(printer.outputFileName()));
+}
 } // namespace
 
 std::unique_ptr<PrinterTarget> PrinterTarget::defaultPrinter() {
@@ -164,7 +168,7 @@ void PrinterTarget::paintStreamedPage() {
             m_streamPainter.reset();
             m_pages.clear();
             m_open = false;
-            throw AppError(QStringLiteral("Cannot create file \"%1\".").arg(m_printer.outputFileName()));
+            throw cannotCreate(m_printer);
         }
     } else {
         m_printer.newPage();
@@ -202,7 +206,7 @@ void PrinterTarget::endDocument() {
     if (!painter.begin(&m_printer)) {
         m_pages.clear();
         if (m_printer.outputFormat() == QPrinter::PdfFormat)
-            throw AppError(QStringLiteral("Cannot create file \"%1\".").arg(m_printer.outputFileName()));
+            throw cannotCreate(m_printer);
         throw AppError(noPrinter());
     }
     const int total = int(m_pages.size());

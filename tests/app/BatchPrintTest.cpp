@@ -49,19 +49,23 @@ protected:
         for (const Catalogue::KindDef& def : Catalogue::kinds())
             LayoutFile::writeBuiltinLayout(def);
     }
-    // Declarations with a text of their own in e1 and e5, oldest first; their 编号.
     // The 编号 of the document in grid row `row`.
     qint64 idAt(int kind, int row) const {
         return set(kind)->value(row, set(kind)->columnIndex(QStringLiteral("编号"))).toLongLong();
     }
-    QVector<qint64> addDeclarations(int n) {
-        QVector<qint64> ids;
+    // Declarations with a text of their own in e1, m1 and e5, oldest first.
+    void addDeclarations(int n) {
         for (int i = 0; i < n; ++i)
-            ids << insertRow(QStringLiteral("jk1"),
-                             {{QStringLiteral("e1"), QStringLiteral("BATCH%1").arg(i)},
-                              {QStringLiteral("m1"), QStringLiteral("BATCH%1").arg(i)},
-                              {QStringLiteral("e5"), QStringLiteral("PORT%1").arg(i)}});
-        return ids;
+            insertRow(QStringLiteral("jk1"), {{QStringLiteral("e1"), QStringLiteral("BATCH%1").arg(i)},
+                                              {QStringLiteral("m1"), QStringLiteral("BATCH%1").arg(i)},
+                                              {QStringLiteral("e5"), QStringLiteral("PORT%1").arg(i)}});
+    }
+    // The program started on `n` declarations, their list in front.
+    void openDeclarationList(int n) {
+        start();
+        addDeclarations(n);
+        reload(1);
+        showTab(QStringLiteral("进出口申报单明细"));
     }
     // Reads the kind's documents again, as the next start would.
     void reload(int kind) {
@@ -142,10 +146,7 @@ TEST_F(BatchPrintTest, EachPageIsWhatPrintingThatDocumentAloneGivesInTheGridsOrd
 }
 
 TEST_F(BatchPrintTest, CancelInTheMiddleLeavesNoFileAndTheFormAsItWas) {
-    start();
-    addDeclarations(6);
-    reload(1);
-    showTab(QStringLiteral("进出口申报单明细"));
+    openDeclarationList(6);
     set(1)->setCurrentRow(5);
     // Ctrl+A selects every row.
     grid(1)->setFocus();
@@ -170,10 +171,7 @@ TEST_F(BatchPrintTest, CancelInTheMiddleLeavesNoFileAndTheFormAsItWas) {
 }
 
 TEST_F(BatchPrintTest, ABadOffsetFileStopsTheBatchNamingTheDocument) {
-    start();
-    const QVector<qint64> ids = addDeclarations(3);
-    reload(1);
-    showTab(QStringLiteral("进出口申报单明细"));
+    openDeclarationList(3);
     selectRows(1, 0, 2);
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("batch.pdf"));
@@ -188,17 +186,15 @@ TEST_F(BatchPrintTest, ABadOffsetFileStopsTheBatchNamingTheDocument) {
     const QString error = errorOf([&] { window->kind(1)->printing()->batch(RecordGrid::Batch::Print); });
     EXPECT_TRUE(error.startsWith(head)) << error.toStdString();
     EXPECT_GT(error.size(), head.size());
-    EXPECT_EQ(ids.size(), 3);
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(BatchPrintTest, AChangedCurrentDocumentIsSavedFirstAndPrintedAsSaved) {
     start();
-    const QVector<qint64> ids = addDeclarations(2);
+    addDeclarations(2);
     reload(1);
     set(1)->setCurrentRow(0);
     const qint64 current = idAt(1, 0);
-    EXPECT_EQ(ids.size(), 2);
     showTab(QStringLiteral("进出口申报单"));
     // The newest is current; the clerk changes it and goes to the list without saving.
     FieldEdit* e5 = form(1)->edit(QStringLiteral("e5"));
@@ -245,10 +241,7 @@ TEST_F(BatchPrintTest, ABatchOfChequesAsksForThatManyLeaves) {
 TEST_F(BatchPrintTest, TheBatchPreviewHasAPagePerDocument) {
     QTemporaryDir nobody;
     CupsServer server(nobody.filePath(QStringLiteral("cups.sock"))); // no printer: A4
-    start();
-    addDeclarations(3);
-    reload(1);
-    showTab(QStringLiteral("进出口申报单明细"));
+    openDeclarationList(3);
     selectRows(1, 0, 2);
     int pages = 0;
     QStringList firstTexts;
