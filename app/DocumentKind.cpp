@@ -58,6 +58,10 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     });
 }
 
+void DocumentKind::openRecords() {
+    m_records->openFirstScreen();
+}
+
 void DocumentKind::assignTemplateName() {
     m_form->setTemplateName(m_def.templateName);
 }

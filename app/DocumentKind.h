@@ -35,6 +35,11 @@ public:
     DataSource* dataSource() const { return m_source; }
     RecordGrid* grid() const { return m_grid; }
     KindPrinting* printing() const { return m_printing; }
+    KindRecords* records() const { return m_records; }
+
+    // Opens the kind's closed set with its first screen of documents; the others come in while
+    // the window goes on. Throws AppError.
+    void openRecords();
 
     // The form tab came into view: the cheque opens its set and puts its current row into
     // editing; every kind assigns its template name and shows its stored picture.

@@ -3,8 +3,8 @@
 #include "app/Application.h"
 #include "app/BackupDialog.h"
 #include "app/BackupProgress.h"
-#include "app/IndexProgress.h"
 #include "app/DocumentKind.h"
+#include "app/IndexProgress.h"
 #include "app/RestoreRun.h"
 #include "backup/DailyBackup.h"
 #include "common/AppError.h"
@@ -221,7 +221,7 @@ void TForm1::FormActivate() {
     for (DocumentKind* kind : m_kinds) {
         const QString table = kind->def().table;
         try {
-            kind->query()->open();
+            kind->openRecords();
             m_activationFailures.remove(table);
         } catch (const AppError& e) {
             if (m_activationFailures.value(table) == e.text())

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "data/Database.h"
+#include "data/KeyedRead.h"
 #include "data/ServerStore.h"
 
 #include <QSqlDatabase>
@@ -18,21 +19,29 @@ BackgroundReader::~BackgroundReader() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
         m_next.reset();
-        m_stop = true;
+        if (m_running)
+            m_running->stop();
     }
     m_wake.notify_one();
     m_thread.join();
 }
 
-quint64 BackgroundReader::start(const QString& sql, const QMap<QString, QVariant>& params) {
+quint64 BackgroundReader::start(const QString& sql, const QMap<QString, QVariant>& params,
+                                const QString& table, const QString& keyColumn) {
     const quint64 dropped = m_waiting;
+    auto feed = std::make_shared<KeyFeed>();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_next = Job{++m_lastId, sql, params};
-        m_stop = true; // the running read, if any; the thread clears it before the next
+        if (m_running)
+            m_running->stop(); // the running read, if any
+        m_running = feed;
+        m_ready.reset();
+        m_next = Job{++m_lastId, sql, params, table, keyColumn, feed};
     }
     m_wake.notify_one();
     m_waiting = m_lastId;
+    m_answered = false;
+    m_failureTold = false;
     if (dropped)
         emit finished(dropped, false);
     return m_lastId;
@@ -43,26 +52,49 @@ void BackgroundReader::cancel() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_next.reset();
-        m_stop = true;
+        if (m_running)
+            m_running->stop();
     }
     m_waiting = 0;
     if (dropped)
         emit finished(dropped, false);
 }
 
-void BackgroundReader::answer(quint64 id, std::shared_ptr<SnapshotReader::Snapshot> snapshot,
-                              const QString& error) {
-    // Runs on the owner's thread: an answer to a read that was replaced or stopped meanwhile
-    // is dropped (its end was told when it was replaced).
+bool BackgroundReader::waitReady(std::shared_ptr<SnapshotReader::Snapshot>& snapshot, QString& error) {
+    if (!m_waiting || m_answered)
+        return false;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_told.wait(lock, [this] { return m_readyId == m_waiting || m_endedId == m_waiting; });
+    if (m_readyId == m_waiting) {
+        m_answered = true;
+        snapshot = std::move(m_ready);
+        return true;
+    }
+    error = m_endError;
+    m_failureTold = true;
+    return false;
+}
+
+// Runs on the owner's thread: an answer to a read that was replaced or stopped meanwhile is
+// dropped (its end was told when it was replaced).
+void BackgroundReader::answer(quint64 id, std::shared_ptr<SnapshotReader::Snapshot> snapshot) {
+    if (id != m_waiting || m_answered)
+        return;
+    m_answered = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ready.reset();
+    }
+    emit ready(id, std::move(snapshot));
+}
+
+void BackgroundReader::end(quint64 id, const QString& error, bool stopped) {
     if (id != m_waiting)
         return;
     m_waiting = 0;
-    const bool completed = snapshot != nullptr;
-    if (completed)
-        emit ready(id, std::move(snapshot));
-    else
+    if (!error.isEmpty() && !stopped && !m_failureTold)
         emit failed(id, error);
-    emit finished(id, completed);
+    emit finished(id, !stopped && error.isEmpty());
 }
 
 void BackgroundReader::run() {
@@ -76,42 +108,75 @@ void BackgroundReader::run() {
                 break;
             job = std::move(*m_next);
             m_next.reset();
-            m_stop = false;
         }
         QMetaObject::invokeMethod(
             this, [this, id = job.id] { emit started(id); }, Qt::QueuedConnection);
-        auto snapshot = std::make_shared<SnapshotReader::Snapshot>();
-        QString error;
-        try {
-            // A connection of the thread's own, made again when the program's was opened again
-            // (another store, or the same file put back from a backup).
-            if (QSqlDatabase::contains(m_own) && madeFor != Database::generation())
-                QSqlDatabase::removeDatabase(m_own);
-            if (!QSqlDatabase::contains(m_own)) {
-                madeFor = Database::generation();
-                QSqlDatabase::cloneDatabase(m_connection, m_own);
-            }
-            QSqlDatabase db = QSqlDatabase::database(m_own, false);
-            if (!db.isValid()) // the program's own connection is not there either
-                throw AppError(QStringLiteral("数据库未打开，无法执行此操作。"));
-            ServerStore::revive(db);
-            if (!db.isOpen() && !db.open())
-                throw AppError(db.lastError().text());
-            snapshot->columns =
-                SnapshotReader(db, m_connection)
-                    .read(
-                        job.sql, job.params,
-                        [&](const RowStore::Builder& row) { snapshot->rows.append(row); }, &m_stop);
-        } catch (const AppError& e) {
-            snapshot.reset();
-            error = e.text();
-        }
-        if (m_stop)
-            continue; // replaced or stopped: nobody waits for it
-        QMetaObject::invokeMethod(
-            this, [this, id = job.id, snapshot, error] { answer(id, snapshot, error); },
-            Qt::QueuedConnection);
+        read(job, madeFor);
     }
     if (QSqlDatabase::contains(m_own))
         QSqlDatabase::removeDatabase(m_own);
+}
+
+void BackgroundReader::read(const Job& job, quint64& madeFor) {
+    auto snapshot = std::make_shared<SnapshotReader::Snapshot>();
+    const auto handOver = [&] {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_readyId = job.id;
+            m_ready = snapshot;
+        }
+        m_told.notify_all();
+        QMetaObject::invokeMethod(
+            this, [this, id = job.id, snapshot] { answer(id, snapshot); }, Qt::QueuedConnection);
+    };
+    QString error;
+    try {
+        // A connection of the thread's own, made again when the program's was opened again
+        // (another store, or the same file put back from a backup).
+        if (QSqlDatabase::contains(m_own) && madeFor != Database::generation())
+            QSqlDatabase::removeDatabase(m_own);
+        if (!QSqlDatabase::contains(m_own)) {
+            madeFor = Database::generation();
+            QSqlDatabase::cloneDatabase(m_connection, m_own);
+        }
+        QSqlDatabase db = QSqlDatabase::database(m_own, false);
+        if (!db.isValid()) // the program's own connection is not there either
+            throw AppError(QStringLiteral("数据库未打开，无法执行此操作。"));
+        ServerStore::revive(db);
+        if (!db.isOpen() && !db.open())
+            throw AppError(db.lastError().text());
+        const SnapshotReader reader(db, m_connection);
+        std::optional<SnapshotReader::Columns> shape;
+        try {
+            shape = KeyedRead::plan(reader, job.sql, job.params, job.table, job.keyColumn);
+        } catch (const AppError&) {
+            // Read whole, which reports what is wrong with the statement.
+        }
+        if (shape) {
+            snapshot->columns = *shape;
+            snapshot->keys = job.feed;
+            const bool early = KeyedRead::readKeys(reader, job.sql, job.params, job.keyColumn, *job.feed,
+                                                   firstScreen, handOver);
+            job.feed->finish();
+            if (!early)
+                handOver();
+        } else {
+            snapshot->columns = reader.read(
+                job.sql, job.params, [&](const RowStore::Builder& row) { snapshot->rows.append(row); },
+                job.feed->stopFlag());
+            handOver();
+        }
+    } catch (const AppError& e) {
+        error = e.text();
+        job.feed->finish(error);
+    }
+    const bool stopped = job.feed->stopped();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_endedId = job.id;
+        m_endError = error;
+    }
+    m_told.notify_all();
+    QMetaObject::invokeMethod(
+        this, [this, id = job.id, error, stopped] { end(id, error, stopped); }, Qt::QueuedConnection);
 }

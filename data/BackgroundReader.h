@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/KeyFeed.h"
 #include "data/SnapshotReader.h"
 
 #include <QMap>
@@ -17,25 +18,37 @@
 // of a Qt SQL connection, so that the window goes on answering while a search reads a large
 // table. Only the newest read counts: starting one stops the one still running and drops any
 // that waits. The answer arrives on the thread that owns this object.
+//
+// A read for a set whose rows are read by key reads only the keys, and answers as soon as the
+// first `firstScreen` of them are in, with a feed that the rest go on coming into.
 class BackgroundReader : public QObject {
     Q_OBJECT
 public:
+    // Enough rows for the tallest list grid.
+    static constexpr std::size_t firstScreen = 100;
+
     explicit BackgroundReader(const QString& connection, QObject* parent = nullptr);
     ~BackgroundReader() override;
 
-    // Returns the number of the read, which its answer carries.
-    quint64 start(const QString& sql, const QMap<QString, QVariant>& params);
+    // Returns the number of the read, which its answer carries. With a base table and its key
+    // column the rows are read by their keys where the statement allows it.
+    quint64 start(const QString& sql, const QMap<QString, QVariant>& params, const QString& table = QString(),
+                  const QString& keyColumn = QString());
     // Stops the running read; its answer never arrives.
     void cancel();
-    // A read was started and its answer has not arrived yet.
+    // A read was started and has not ended yet.
     bool busy() const { return m_waiting != 0; }
+    // Waits, without running the event loop, for the answer of the running read and hands it
+    // over as `ready` would; false when there is no read or it failed (its error is in `error`).
+    bool waitReady(std::shared_ptr<SnapshotReader::Snapshot>& snapshot, QString& error);
 
 signals:
     // The read `id` has begun on the reading thread.
     void started(quint64 id);
     void ready(quint64 id, std::shared_ptr<SnapshotReader::Snapshot> snapshot);
     void failed(quint64 id, const QString& text);
-    // Every read ends with this, also one stopped (`completed` false) or dropped.
+    // Every read ends with this, also one stopped (`completed` false) or dropped. A read by keys
+    // ends when its last key has been read.
     void finished(quint64 id, bool completed);
 
 private:
@@ -43,9 +56,14 @@ private:
         quint64 id;
         QString sql;
         QMap<QString, QVariant> params;
+        QString table;
+        QString keyColumn;
+        std::shared_ptr<KeyFeed> feed; // its stop flag stops the read
     };
     void run();
-    void answer(quint64 id, std::shared_ptr<SnapshotReader::Snapshot> snapshot, const QString& error);
+    void read(const Job& job, quint64& madeFor);
+    void answer(quint64 id, std::shared_ptr<SnapshotReader::Snapshot> snapshot);
+    void end(quint64 id, const QString& error, bool stopped);
 
     const QString m_connection;
     const QString m_own; // the name of the thread's connection
@@ -53,8 +71,16 @@ private:
     std::condition_variable m_wake;
     std::optional<Job> m_next;
     bool m_quit = false;
-    std::atomic<bool> m_stop{false};
+    std::shared_ptr<KeyFeed> m_running; // the feed of the newest read
     quint64 m_lastId = 0;
-    quint64 m_waiting = 0; // the read whose answer is awaited, 0 for none
+    quint64 m_waiting = 0;      // the read that has not ended yet, 0 for none
+    bool m_answered = false;    // its rows were handed over
+    bool m_failureTold = false; // its failure was handed over by waitReady
+    // What the reading thread has to say of its newest read, for waitReady.
+    std::condition_variable m_told;
+    quint64 m_readyId = 0;
+    std::shared_ptr<SnapshotReader::Snapshot> m_ready;
+    quint64 m_endedId = 0;
+    QString m_endError;
     std::thread m_thread;
 };

@@ -2,15 +2,19 @@
 
 #include "common/AppError.h"
 #include "data/FieldValue.h"
+#include "data/KeyFeed.h"
+#include "data/KeyedRead.h"
 #include "data/RecordConflict.h"
 #include "data/RowStore.h"
 #include "data/RowWriter.h"
 #include "data/ServerStore.h"
+#include "data/SetRows.h"
 #include "data/SnapshotReader.h"
 
 #include <QHash>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QTimer>
 #include <QVector>
 #include <optional>
 
@@ -21,6 +25,9 @@ namespace {
 const char* const kClosed = "Cannot perform this operation on a closed dataset";
 const char* const kEmpty = "Cannot perform this operation on an empty dataset";
 const char* const kNotEditing = "Dataset not in edit or insert mode";
+
+// How often a set whose keys are still being read takes the ones that came in.
+constexpr int kTakeKeysMs = 25;
 
 QString quoted(const QString& identifier) {
     return QLatin1Char('"') + QString(identifier).replace(QLatin1String("\""), QLatin1String("\"\"")) +
@@ -42,7 +49,10 @@ struct RecordSet::Impl {
     QHash<QString, int> byName; // lower-case name -> index
     QVector<Affinity> affinity;
     int keyIndex = -1;
-    RowStore rows;
+    SetRows rows;
+    RowStore originalRow;          // the row being edited as it was read, byte for byte
+    std::shared_ptr<KeyFeed> feed; // the rest of the keys, while they are still being read
+    QTimer* takeTimer = nullptr;
     int current = -1;
     State state = State::Browse;
     QVector<QVariant> pending;  // the row being edited or entered
@@ -100,9 +110,40 @@ struct RecordSet::Impl {
     }
     // The current row's column as it was read, to be matched against the store.
     RowWriter::Match match(int column) const {
+        if (state == State::Edit) {
+            if (originalRow.tag(0, column) == RowStore::Text)
+                return {columns[column], QVariant(originalRow.bytes(0, column)), true};
+            return {columns[column], originalRow.value(0, column), false};
+        }
         if (rows.tag(current, column) == RowStore::Text)
             return {columns[column], QVariant(rows.bytes(current, column)), true};
         return {columns[column], rows.value(current, column), false};
+    }
+    // The current row's values can be edited: it was read, and it is still stored.
+    void requireReadable() const {
+        if (!rows.load(current))
+            throw AppError(rows.readError());
+        if (rows.isGone(current))
+            throw AppError(QStringLiteral("该单据已被删除"));
+    }
+
+    bool readByKeys(const std::optional<SnapshotReader::Columns>& shape);
+    SetRows::Source source() const {
+        return {connection, q->objectName(), baseTable, keyColumn, columns, keyIndex};
+    }
+    void takeKeys();
+    void finishLoading() {
+        if (!feed)
+            return;
+        feed->waitDone();
+        takeKeys();
+    }
+    void dropFeed() {
+        if (feed)
+            feed->stop();
+        feed.reset();
+        if (takeTimer)
+            takeTimer->stop();
     }
 
     void read();
@@ -124,11 +165,27 @@ struct RecordSet::Impl {
 void RecordSet::Impl::read() {
     rows.clear();
     try {
+        const SnapshotReader reader(database(), q->objectName());
+        std::optional<SnapshotReader::Columns> shape;
+        try {
+            shape = KeyedRead::plan(reader, sql, params, baseTable, keyColumn);
+        } catch (const AppError&) {
+            // A statement that cannot be looked at this way is read whole, which reports what
+            // is wrong with it.
+        }
+        if (shape) {
+            columns = shape->names;
+            affinity = shape->affinity;
+            nameColumns();
+            rows.setKeyed(source(), KeyedRead::keys(reader, sql, params, keyColumn));
+            return;
+        }
+        RowStore whole;
         const SnapshotReader::Columns read =
-            SnapshotReader(database(), q->objectName())
-                .read(sql, params, [this](const RowStore::Builder& row) { rows.append(row); });
+            reader.read(sql, params, [&whole](const RowStore::Builder& row) { whole.append(row); });
         columns = read.names;
         affinity = read.affinity;
+        rows.setWhole(whole);
     } catch (...) {
         rows.clear();
         columns.clear();
@@ -136,6 +193,28 @@ void RecordSet::Impl::read() {
         throw;
     }
     nameColumns();
+}
+
+// Takes the keys that came in since the last time; the rows join the set at its end.
+void RecordSet::Impl::takeKeys() {
+    if (!feed)
+        return;
+    std::vector<std::int64_t> keys;
+    const bool done = feed->take(keys);
+    const int first = rows.size();
+    if (!keys.empty()) {
+        rows.appendKeys(keys, 0);
+        emit q->rowsAppended(first, rows.size() - 1);
+        if (current < 0) {
+            current = 0;
+            emit q->currentRowChanged(current);
+        }
+    }
+    if (done) {
+        feed.reset();
+        takeTimer->stop();
+        emit q->loaded();
+    }
 }
 
 void RecordSet::Impl::nameColumns() {
@@ -149,6 +228,8 @@ void RecordSet::Impl::nameColumns() {
 }
 
 void RecordSet::Impl::startNewRow() {
+    // A new row is the last one: every key still to come is taken first.
+    finishLoading();
     original = QVector<QVariant>(columns.size());
     pending = original;
     state = State::Insert;
@@ -192,14 +273,14 @@ void RecordSet::Impl::storePending(int row) {
         // A column the user left alone keeps the bytes it was read with, so that it still
         // matches the store when it is changed later.
         if (replacing && !changed(i))
-            rows.copyValue(row, i, b);
+            originalRow.copyValue(0, i, b);
         else
             b.add(pending[i]);
     }
     if (replacing)
         rows.replace(row, b);
     else
-        rows.append(b);
+        rows.append(b, keyIndex >= 0 ? pending[keyIndex].toLongLong() : 0);
 }
 
 void RecordSet::Impl::writeUpdate() {
@@ -279,6 +360,7 @@ void RecordSet::open() {
     d->open = true;
     d->state = State::Browse;
     d->current = d->rows.size() > 0 ? 0 : -1;
+    d->rows.load(d->current); // the current row is read with the keys
     emit opened();
     emit currentRowChanged(d->current);
 }
@@ -286,14 +368,32 @@ void RecordSet::open() {
 void RecordSet::open(SnapshotReader::Snapshot& snapshot) {
     if (d->open)
         return;
-    d->rows.clear();
-    d->rows.swap(snapshot.rows);
     d->columns = snapshot.columns.names;
     d->affinity = snapshot.columns.affinity;
     d->nameColumns();
+    if (snapshot.keys) {
+        // The keys read so far; the rest join the set as they come in.
+        d->rows.setKeyed(d->source(), {});
+        d->feed = snapshot.keys;
+        std::vector<std::int64_t> first;
+        if (d->feed->take(first))
+            d->feed.reset();
+        d->rows.appendKeys(first, 0);
+        if (d->feed) {
+            if (!d->takeTimer) {
+                d->takeTimer = new QTimer(this);
+                d->takeTimer->setInterval(kTakeKeysMs);
+                connect(d->takeTimer, &QTimer::timeout, this, [this] { d->takeKeys(); });
+            }
+            d->takeTimer->start();
+        }
+    } else {
+        d->rows.setWhole(snapshot.rows);
+    }
     d->open = true;
     d->state = State::Browse;
     d->current = d->rows.size() > 0 ? 0 : -1;
+    d->rows.load(d->current);
     emit opened();
     emit currentRowChanged(d->current);
 }
@@ -302,8 +402,10 @@ void RecordSet::close() {
     if (!d->open)
         return;
     const bool wasEditing = d->state != State::Browse;
+    d->dropFeed();
     d->open = false;
     d->state = State::Browse;
+    d->originalRow.clear();
     d->pending.clear();
     d->original.clear();
     d->rows.clear();
@@ -318,6 +420,15 @@ void RecordSet::close() {
 
 bool RecordSet::isOpen() const {
     return d->open;
+}
+bool RecordSet::isLoading() const {
+    return d->feed != nullptr;
+}
+void RecordSet::waitLoaded() {
+    d->finishLoading();
+}
+bool RecordSet::isGone(int row) const {
+    return d->open && row >= 0 && row < d->rows.size() && !d->isPendingRow(row) && d->rows.isGone(row);
 }
 QStringList RecordSet::columns() const {
     return d->columns;
@@ -353,6 +464,7 @@ void RecordSet::setCurrentRow(int row) {
     }
     post();
     d->current = qBound(0, row, d->rowCount() - 1);
+    d->rows.load(d->current);
     emit currentRowChanged(d->current);
 }
 
@@ -397,7 +509,13 @@ void RecordSet::Edit() {
         d->startNewRow();
         return;
     }
+    d->requireReadable();
     d->original = d->rows.values(d->current, int(d->columns.size()));
+    RowStore::Builder asRead;
+    for (int i = 0; i < d->columns.size(); ++i)
+        d->rows.copyValue(d->current, i, asRead);
+    d->originalRow.clear();
+    d->originalRow.append(asRead);
     d->pending = d->original;
     d->setState(State::Edit);
 }
@@ -529,6 +647,15 @@ bool RecordSet::locate(const QString& column, const QVariant& value) {
     d->requireOpen();
     const int c = d->requireColumn(column);
     const QVariant wanted = FieldValue::normalized(value, d->affinity[c]);
+    d->finishLoading();
+    if (c == d->keyIndex && d->rows.isKeyed() && d->state != State::Insert) {
+        bool number = false;
+        const qlonglong key = wanted.toLongLong(&number);
+        const int row = number ? d->rows.rowOfKey(key) : -1;
+        if (row >= 0)
+            setCurrentRow(row);
+        return row >= 0;
+    }
     for (int r = 0, n = d->rowCount(); r < n; ++r) {
         const QVariant v = this->value(r, c);
         if (FieldValue::same(v, wanted) ||

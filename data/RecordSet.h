@@ -11,14 +11,18 @@
 
 // A snapshot query result with one current row, as the forms, lists and dialogs work on it.
 //
-// open() reads every row of the query at once (no query per row afterwards) and keeps them
-// compactly. One row is current while the set is not empty. The set is browsing, editing the
+// A set whose columns all come from its base table is read by its keys: open() reads the keys
+// of the rows in the statement's order, and a row's values are read, a page of rows at a time,
+// when they are asked for (shown in a grid, or the row becomes current), into a cache of bounded
+// size. A row another copy of the program deleted after the open is gone: it shows its key only
+// and cannot be edited ("该单据已被删除"). Any other set is read whole at open and kept compactly.
+// One row is current while the set is not empty. The set is browsing, editing the
 // current row, or holding a new row that is not yet in the database. Writes go to the set's base
-// table by its key column as parameterised statements; an UPDATE matches the key and the original
-// values of the changed columns, a DELETE the key and every value as read, so that a row another
-// copy of the program changed (or, for an update, deleted) meanwhile is reported as a conflict
-// (RecordConflict) and never overwritten or deleted unseen. Values are matched as stored, byte
-// for byte, also a text that is not valid UTF-8.
+// table by its key column as parameterised statements; an UPDATE matches the key and the values
+// the changed columns had when the row was read, a DELETE the key and every value as read, so
+// that a row another copy of the program changed (or, for an update, deleted) meanwhile is
+// reported as a conflict (RecordConflict) and never overwritten or deleted unseen. Values are
+// matched as stored, byte for byte, also a text that is not valid UTF-8.
 //
 // Every failure throws AppError with the user's text. Names of the operations follow the ones
 // the rest of the program speaks of: Edit, Append, Delete, UpdateBatch.
@@ -48,10 +52,17 @@ public:
     // Opening an open set does nothing. Closing drops an unposted edit without asking.
     void open();
     // Opens the set with the rows of `snapshot` (which it takes), read with the set's statement
-    // and parameters elsewhere, e.g. on another thread. Opening an open set does nothing.
+    // and parameters elsewhere, e.g. on another thread. When the snapshot has a feed of keys, the
+    // set opens with the keys come in so far and takes the rest as they come (rowsAppended, then
+    // loaded). Opening an open set does nothing.
     void open(SnapshotReader::Snapshot& snapshot);
     void close();
     bool isOpen() const;
+    // Keys are still coming in. Append, locate and a new row wait for the rest first.
+    bool isLoading() const;
+    void waitLoaded();
+    // The row was read by its key, and its document is no longer stored.
+    bool isGone(int row) const;
 
     // The columns of the query, in its order.
     QStringList columns() const;
@@ -102,6 +113,10 @@ signals:
     // Rows of the snapshot changed (appended, removed, a new row dropped).
     void rowInserted(int row);
     void rowRemoved(int row);
+    // Rows whose keys came in after the open joined the set at its end.
+    void rowsAppended(int first, int last);
+    // Every key of the open has come in.
+    void loaded();
     // Just before the pending row is posted, so that bound controls can hand over their text.
     void aboutToPost();
 

@@ -10,7 +10,9 @@
 #include <QVector>
 #include <atomic>
 #include <functional>
+#include <memory>
 
+class KeyFeed;
 class QSqlDatabase;
 struct sqlite3;
 struct pg_conn;
@@ -28,9 +30,11 @@ public:
     };
 
     // The columns and rows of one read, as a read on another thread hands them over.
+    // Either every row, or a feed of the rows' keys when the set reads its rows by key.
     struct Snapshot {
         Columns columns;
         RowStore rows;
+        std::shared_ptr<KeyFeed> keys;
     };
 
     // The SQLite or libpq handle behind an open Qt SQL connection; `owner` names the record set

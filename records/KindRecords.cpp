@@ -1,5 +1,6 @@
 #include "records/KindRecords.h"
 
+#include "common/AppError.h"
 #include "common/Prompter.h"
 #include "data/BackgroundReader.h"
 #include "data/Database.h"
@@ -32,25 +33,41 @@ KindRecords::KindRecords(const Catalogue::KindDef& def, RecordSet* set, KindForm
 
     m_reader = new BackgroundReader(set->connectionName(), this);
     connect(m_reader, &BackgroundReader::ready, this,
-            [this](quint64, const std::shared_ptr<SnapshotReader::Snapshot>& snapshot) {
-                // Opened meanwhile by another part (the window opens its closed sets when it
-                // becomes active): it read the same statement itself.
-                if (m_set->isOpen())
-                    return;
-                m_set->open(*snapshot);
-                if (!m_set->isEmpty())
-                    m_set->setCurrentRow(0);
-            });
+            [this](quint64, const std::shared_ptr<SnapshotReader::Snapshot>& snapshot) { opened(snapshot); });
     connect(m_reader, &BackgroundReader::failed, this,
             [](quint64, const QString& text) { Prompter::current().showError(text); });
-    connect(m_reader, &BackgroundReader::finished, this, [this](quint64, bool) {
-        if (!m_reader->busy())
-            emit searchFinished();
-    });
+    connect(m_reader, &BackgroundReader::finished, this, &KindRecords::tellWhenDone);
+    connect(m_set, &RecordSet::loaded, this, &KindRecords::tellWhenDone);
+}
+
+void KindRecords::opened(const std::shared_ptr<SnapshotReader::Snapshot>& snapshot) {
+    // Opened meanwhile by another part (the window opens its closed sets when it becomes
+    // active): it read the same statement itself.
+    if (m_set->isOpen())
+        return;
+    m_set->open(*snapshot);
+    if (!m_set->isEmpty())
+        m_set->setCurrentRow(0);
+}
+
+void KindRecords::tellWhenDone() {
+    if (!isSearching())
+        emit searchFinished();
+}
+
+void KindRecords::openFirstScreen() {
+    if (m_set->isOpen())
+        return;
+    m_reader->start(m_set->sql(), m_set->params(), m_set->baseTable(), m_set->keyColumn());
+    std::shared_ptr<SnapshotReader::Snapshot> snapshot;
+    QString error;
+    if (!m_reader->waitReady(snapshot, error))
+        throw AppError(error);
+    opened(snapshot);
 }
 
 bool KindRecords::isSearching() const {
-    return m_reader->busy();
+    return m_reader->busy() || m_set->isLoading();
 }
 
 QString KindRecords::allNewestFirstSql(const Catalogue::KindDef& def) {
@@ -108,5 +125,5 @@ void KindRecords::searchChange(const QString& text) {
     }
     // The rows are read on the reader's thread, so the window goes on answering; the next
     // keystroke stops this read, and only the newest result is shown.
-    m_reader->start(m_set->sql(), m_set->params());
+    m_reader->start(m_set->sql(), m_set->params(), m_set->baseTable(), m_set->keyColumn());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/SnapshotReader.h"
 #include "kinds/Catalogue.h"
 
 #include <QObject>
+#include <memory>
 
 class BackgroundReader;
 class KindForm;
@@ -34,7 +36,11 @@ public:
     QLineEdit* searchEdit() const { return m_search; }
     // The search reads on a thread of its own; the set opens with its result when it is ready.
     BackgroundReader* reader() const { return m_reader; }
+    // A search is being read, or the keys of its result are still coming in.
     bool isSearching() const;
+    // Opens the closed set with its statement, read on the reader's thread, as soon as its first
+    // screen of rows is in; the rest come in while the window goes on. Throws AppError.
+    void openFirstScreen();
 
     // The statement an empty search box lists the kind with: every document, newest first.
     static QString allNewestFirstSql(const Catalogue::KindDef& def);
@@ -52,6 +58,8 @@ signals:
 
 private:
     QWidget* firstField() const;
+    void opened(const std::shared_ptr<SnapshotReader::Snapshot>& snapshot);
+    void tellWhenDone();
 
     const Catalogue::KindDef& m_def;
     RecordSet* m_set;

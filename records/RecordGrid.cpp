@@ -146,6 +146,9 @@ void RecordGrid::keyPressEvent(QKeyEvent* e) {
         }
         break;
     case Qt::Key_Down:
+        // The last row the grid knows of is not the last row while the set has more.
+        if (m_model->canFetchMore({}) && currentIndex().row() == m_model->rowCount() - 1)
+            m_model->fetchMore({});
         if (mods == Qt::NoModifier &&
             (m_model->rowCount() == 0 || currentIndex().row() == m_model->rowCount() - 1)) {
             appendRow();
@@ -178,6 +181,15 @@ void RecordGrid::keyPressEvent(QKeyEvent* e) {
 // cell of the last row moves down into a new row, Shift+Tab stops at the first cell.
 QModelIndex RecordGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     const QModelIndex at = currentIndex();
+    // Ctrl+End goes to the set's last row, and moving on from the last row the grid knows of
+    // goes to the rows after it.
+    if ((action == MoveEnd && (modifiers & Qt::ControlModifier)) || action == MovePageDown ||
+        (at.isValid() && at.row() == m_model->rowCount() - 1 && (action == MoveNext || action == MoveDown))) {
+        if (action == MoveEnd)
+            m_model->fetchTo(m_set->rowCount() - 1);
+        else if (m_model->canFetchMore({}))
+            m_model->fetchMore({});
+    }
     const int lastRow = m_model->rowCount() - 1;
     const int lastColumn = m_model->columnCount() - 1;
     if (at.isValid() && action == MoveNext && at.row() == lastRow && at.column() == lastColumn) {

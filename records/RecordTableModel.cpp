@@ -4,7 +4,9 @@
 #include "data/RecordSet.h"
 #include "data/RowIndicator.h"
 
+#include <QColor>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 RecordTableModel::RecordTableModel(RecordSet* set, const QString& table, QObject* parent)
     : QAbstractTableModel(parent), m_set(set), m_columns(Schema::recordColumns(table)) {
@@ -12,6 +14,7 @@ RecordTableModel::RecordTableModel(RecordSet* set, const QString& table, QObject
     connect(set, &RecordSet::closed, this, &RecordTableModel::reset);
     connect(set, &RecordSet::rowInserted, this, &RecordTableModel::onRowInserted);
     connect(set, &RecordSet::rowRemoved, this, &RecordTableModel::onRowRemoved);
+    connect(set, &RecordSet::rowsAppended, this, &RecordTableModel::onRowsAppended);
     connect(set, &RecordSet::currentRowChanged, this, &RecordTableModel::onCurrentRowChanged);
     connect(set, &RecordSet::stateChanged, this, &RecordTableModel::onStateChanged);
     connect(set, &RecordSet::valueChanged, this, &RecordTableModel::onValueChanged);
@@ -28,6 +31,7 @@ QString RecordTableModel::columnName(int column) const {
 
 void RecordTableModel::reset() {
     QScopedValueRollback following(m_following, true);
+    QScopedValueRollback changing(m_changing, true);
     beginResetModel();
     m_setColumn.fill(-1, m_columns.size());
     m_modelColumn.clear();
@@ -40,17 +44,55 @@ void RecordTableModel::reset() {
                 m_modelColumn[sc] = c;
         }
     }
-    m_rows = m_set->isOpen() ? m_set->rowCount() : 0;
+    m_rows = m_set->isOpen() ? std::min(m_set->rowCount(), std::max(fetchBatch, m_set->currentRow() + 1)) : 0;
     m_indicatorRow = m_set->currentRow();
     endResetModel();
 }
 
+bool RecordTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_set->isOpen() && m_rows < m_set->rowCount();
+}
+
+void RecordTableModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent))
+        fetchTo(std::min(m_set->rowCount(), m_rows + std::max(fetchBatch, m_rows)) - 1);
+}
+
+void RecordTableModel::fetchTo(int row) {
+    row = std::min(row, m_set->rowCount() - 1);
+    // Not while the views are being told of another change (a view or a model tester may ask
+    // for more rows while it looks at the model after a reset).
+    if (row < m_rows || m_changing)
+        return;
+    QScopedValueRollback following(m_following, true);
+    QScopedValueRollback changing(m_changing, true);
+    beginInsertRows({}, m_rows, row);
+    m_rows = row + 1;
+    endInsertRows();
+}
+
+// Rows that came in after the open: a grid that shows every row it knows of learns of them
+// up to a batch; further ones wait until it scrolls there.
+void RecordTableModel::onRowsAppended(int first, int last) {
+    if (first <= m_rows && m_rows < fetchBatch)
+        fetchTo(std::min(last, fetchBatch - 1));
+}
+
 // The set has already changed when it tells; the views learn of it here, one row at a time.
 void RecordTableModel::onRowInserted(int row) {
+    // A new row goes at the end of the set: the views learn of the rows before it first.
+    if (row > m_rows) {
+        QScopedValueRollback following(m_following, true);
+        QScopedValueRollback changing(m_changing, true);
+        beginInsertRows({}, m_rows, row - 1);
+        m_rows = row;
+        endInsertRows();
+    }
     QScopedValueRollback following(m_following, true);
     // While the views are told, they still see the rows as they were: the set's row `row` and
     // everything after it stand one further on than the model's.
     m_shift = 1;
+    QScopedValueRollback changing(m_changing, true);
     {
         QScopedValueRollback shifted(m_shiftFrom, row);
         beginInsertRows({}, row, row);
@@ -65,6 +107,7 @@ void RecordTableModel::onRowRemoved(int row) {
         return;
     // The removed row is gone from the set already; the rows after it stand one place earlier.
     m_shift = -1;
+    QScopedValueRollback changing(m_changing, true);
     {
         QScopedValueRollback shifted(m_shiftFrom, row);
         beginRemoveRows({}, row, row);
@@ -78,6 +121,8 @@ void RecordTableModel::onRowRemoved(int row) {
 }
 
 void RecordTableModel::onCurrentRowChanged(int row) {
+    if (row >= m_rows)
+        fetchTo(row);
     QScopedValueRollback following(m_following, true);
     refreshIndicator(row);
 }
@@ -140,6 +185,14 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
         return {};
     const int sc = m_setColumn.value(index.column(), -1);
     const Schema::Family fam = m_columns.at(index.column()).family;
+    if (m_set->isGone(row)) {
+        if (role == Qt::DisplayRole && index.column() == 0)
+            return QStringLiteral("该单据已被删除");
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::gray);
+        if (role != Qt::TextAlignmentRole)
+            return {};
+    }
     switch (role) {
     case Qt::DisplayRole:
         if (sc < 0 || fam == Schema::Family::Check)
@@ -198,6 +251,8 @@ Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_set->isGone(setRow(index.row())))
+        return f;
     if (m_columns.at(index.column()).family == Schema::Family::Check)
         f |= Qt::ItemIsUserCheckable;
     else

@@ -9,8 +9,10 @@ class RecordSet;
 
 // The rows of a record table's set as a table for its list grid. Every cell is read from the
 // set when the view asks for it, so opening a set of 100,000 rows costs the model nothing but a
-// reset. Columns are the table's data columns in family order (memos, texts, checks); the key
-// column is not shown. The vertical header carries the row indicator: "▶" on the current row
+// reset. The views learn of the rows a batch at a time as they scroll towards the end
+// (canFetchMore, fetchMore), and a row that another copy of the program deleted shows
+// "该单据已被删除" and cannot be edited. Columns are the table's data columns in family order (memos, texts,
+// checks); the key column is not shown. The vertical header carries the row indicator: "▶" on the current row
 // while browsing, "I" while it is being edited, "*" for a new row.
 //
 // A cell the user changes goes into the set's current row (the edit starts first), so the grid
@@ -39,6 +41,13 @@ public:
     bool isFollowing() const { return m_following; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Lets the views know of every row up to `row` of the set.
+    void fetchTo(int row);
+    // The batch the views learn of when they need more rows: at least this many, and as many as
+    // they know of already, so that the end of a million rows is a few scrolls away.
+    static constexpr int fetchBatch = 1024;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
@@ -55,6 +64,7 @@ private:
     void reset();
     void onRowInserted(int row);
     void onRowRemoved(int row);
+    void onRowsAppended(int first, int last);
     void onCurrentRowChanged(int row);
     void onStateChanged();
     void onValueChanged(int row, int column);
@@ -68,6 +78,7 @@ private:
     int m_rows = 0;             // the row count the views know about
     int m_indicatorRow = -1;    // the row whose indicator was drawn last
     bool m_following = false;
+    bool m_changing = false; // the views are being told of a change of rows
     // The set tells of an inserted or removed row after it made the change; while the views are
     // told of it, model rows from m_shiftFrom on map to set rows m_shift further (see setRow).
     int m_shiftFrom = -1;
