@@ -1,13 +1,16 @@
 #include "data/SearchIndex.h"
 #include "DataTestSupport.h"
+#include "common/InstallDir.h"
 #include "data/PgStatement.h"
 #include "data/RecordSet.h"
 #include "data/ServerSearchIndex.h"
+#include "kinds/Catalogue.h"
 
 #include <QRandomGenerator>
 
 // The file store's search index holds what the tables hold after every write, rolled back with
-// the write, and is made for a store that lacks it, also in several starts.
+// the write and kept with it when the program is killed right after, and is made for a store that
+// lacks it, also in several starts.
 namespace {
 
 class SearchIndexTest : public StoreTest {
@@ -169,6 +172,122 @@ TEST_F(SearchIndexTest, IsBuiltForAStoreWithoutItAndAStoppedBuildGoesOnAtTheNext
         return true;
     });
     EXPECT_EQ(seen, (QList<std::pair<qint64, qint64>>{{0, 0}}));
+}
+
+namespace {
+
+// The documents a save that is then cut off works on, each text in a searched column of its own:
+// a document that stays, one that is edited, one that is deleted and a new one.
+const QString kKept = QStringLiteral("留着的ABC号");
+const QString kBefore = QStringLiteral("改前的DEF号");
+const QString kAfter = QStringLiteral("改后的abc号");
+const QString kGone = QStringLiteral("删掉的GHI号");
+const QString kNew = QStringLiteral("新建的Abc号");
+enum Column { NewColumn = 0, KeptColumn = 1, EditedColumn = 5, GoneColumn = 17 };
+
+QList<qint64> keys(QSqlQuery& q) {
+    QList<qint64> out;
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
+
+} // namespace
+
+// Run by the test below in a process of its own: in every kind adds, edits and deletes a document
+// as 保存 and 删除 do, says so, and waits to be killed.
+TEST(SearchIndexKilled, DISABLED_SaveThenWait) {
+    const QString folder = qEnvironmentVariable(kKillTestFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    InstallDir::set(folder);
+    Database::open();
+    for (const Catalogue::KindDef& def : Catalogue::kinds()) {
+        const QStringList& cols = def.searchColumns;
+        RecordSet set(def.querySet);
+        set.setBaseTable(def.table, "编号");
+        set.setSql(def.openSql);
+        set.open();
+        set.Append();
+        set.setValue(cols[NewColumn], kNew);
+        set.UpdateBatch();
+        ASSERT_TRUE(set.locate(cols[EditedColumn], kBefore));
+        set.Edit();
+        set.setValue(cols[EditedColumn], kAfter);
+        set.UpdateBatch();
+        ASSERT_TRUE(set.locate(cols[GoneColumn], kGone));
+        set.Delete();
+    }
+    savedThenWait();
+}
+
+// Killed right after the save, the store holds each index as its table: the index is written in
+// the save's own transaction, so nothing is left for a later start to mend and a search finds what
+// the table holds.
+TEST_F(SearchIndexTest, KilledRightAfterASaveEveryIndexStillAgreesWithItsTable) {
+    QMap<QString, QList<qint64>> seeded; // kept, edited, deleted
+    for (const Catalogue::KindDef& def : Catalogue::kinds()) {
+        for (const auto& [column, text] :
+             {std::pair{KeptColumn, kKept}, {EditedColumn, kBefore}, {GoneColumn, kGone}}) {
+            exec(QStringLiteral("insert into %1 (%2) values (?)").arg(def.table, def.searchColumns[column]),
+                 {text});
+            seeded[def.table] << lastId(def.table);
+        }
+    }
+    Database::close();
+
+    ASSERT_NO_FATAL_FAILURE(killAfterSave("SearchIndexKilled.DISABLED_SaveThenWait", install.path()));
+
+    EXPECT_EQ(integrityOf(install.file("trfp.db")), "ok");
+    Database::open(); // the next start
+    EXPECT_TRUE(agrees());
+    for (const Catalogue::KindDef& def : Catalogue::kinds()) {
+        SCOPED_TRACE(def.table.toStdString());
+        // The save reached the table: the deleted document is gone, a new one came after it.
+        QSqlQuery q(db());
+        ASSERT_TRUE(q.exec(QStringLiteral("select 编号 from %1 order by 编号").arg(def.table)));
+        const QList<qint64> stored = keys(q);
+        const qint64 kept = seeded[def.table][0], edited = seeded[def.table][1], gone = seeded[def.table][2];
+        ASSERT_EQ(stored.size(), 3);
+        EXPECT_EQ(stored.mid(0, 2), (QList<qint64>{kept, edited}));
+        const qint64 added = stored[2];
+        EXPECT_GT(added, gone);
+
+        const struct {
+            QString text;
+            QList<qint64> found; // newest first, as the search lists them
+        } cases[] = {
+            {kNew, {added}}, {kAfter, {edited}}, {kBefore, {}}, {kGone, {}}, {"abc号", {added, edited, kept}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text.toStdString());
+            const QString pattern = '%' + c.text + '%';
+            QStringList conditions;
+            for (const QString& col : def.searchColumns)
+                conditions << col + " like ?";
+            q.prepare(QStringLiteral("select 编号 from %1 where %2 order by 编号 desc")
+                          .arg(def.table, conditions.join(" or ")));
+            for (int i = 0; i < def.searchColumns.size(); ++i)
+                q.addBindValue(pattern);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            const QList<qint64> like = keys(q);
+            EXPECT_EQ(like, c.found);
+
+            // The search as the program runs it, narrowed by the index.
+            const QString sql = SearchIndex::narrowed(db(), def.table, def.searchSql, c.text);
+            ASSERT_NE(sql, def.searchSql);
+            RecordSet search(def.querySet);
+            search.setSql(sql);
+            for (const QString& p : def.searchParams)
+                search.setParam(p, pattern);
+            search.setParam(SearchIndex::phraseParameter(), SearchIndex::phrase(c.text));
+            search.open();
+            QList<qint64> found;
+            for (int r = 0; r < search.rowCount(); ++r)
+                found << search.value(r, search.columnIndex("编号")).toLongLong();
+            EXPECT_EQ(found, like);
+        }
+    }
 }
 
 namespace {

@@ -3,13 +3,9 @@
 #include "data/RecordSet.h"
 #include "data/StoreDamaged.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
-#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -36,20 +32,6 @@ int modeOf(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
-}
-
-QString integrityOf(const QString& path) {
-    QSqlDatabase check = QSqlDatabase::addDatabase("QSQLITE", "check");
-    check.setDatabaseName(path);
-    QString result;
-    if (check.open()) {
-        QSqlQuery q(check);
-        if (q.exec("PRAGMA integrity_check") && q.next())
-            result = q.value(0).toString();
-    }
-    check = QSqlDatabase();
-    QSqlDatabase::removeDatabase("check");
-    return result;
 }
 
 TEST(StoreFileModes, StoreAndItsSideFilesAreTheOwnersOnly) {
@@ -89,7 +71,7 @@ TEST(StoreDurability, EveryCommitReachesTheDisk) {
 // Run by the test below in a process of its own: saves a document as 保存 does, says so, and
 // waits to be killed.
 TEST(StoreDurability, DISABLED_SaveThenWait) {
-    const QString folder = qEnvironmentVariable("TRFP_KILL_TEST_FOLDER");
+    const QString folder = qEnvironmentVariable(kKillTestFolder);
     if (folder.isEmpty())
         GTEST_SKIP();
     InstallDir::set(folder);
@@ -101,29 +83,14 @@ TEST(StoreDurability, DISABLED_SaveThenWait) {
     jk1.Append();
     jk1.setValue("m1", "保存后被强行结束");
     jk1.UpdateBatch();
-    std::fputs("saved\n", stdout);
-    std::fflush(stdout);
-    QThread::sleep(60);
+    savedThenWait();
 }
 
 TEST(StoreDurability, KilledRightAfterSaveLosesNothing) {
     TempInstall install;
     Database::open();
     Database::close();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TRFP_KILL_TEST_FOLDER", install.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=StoreDurability.DISABLED_SaveThenWait"});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray out;
-    while (!out.contains("saved\n") && child.waitForReadyRead(30000))
-        out += child.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("saved\n")) << out.constData();
-    ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    ASSERT_NO_FATAL_FAILURE(killAfterSave("StoreDurability.DISABLED_SaveThenWait", install.path()));
 
     EXPECT_EQ(integrityOf(install.file("trfp.db")), "ok");
     Database::open();
