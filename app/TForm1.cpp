@@ -6,6 +6,7 @@
 #include "app/DocumentKind.h"
 #include "app/IndexProgress.h"
 #include "app/RestoreRun.h"
+#include "app/StoreWatch.h"
 #include "backup/DailyBackup.h"
 #include "common/AppError.h"
 #include "common/AppTitle.h"
@@ -58,6 +59,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_printOutput(std::make_u
     setWindowTitle(AppTitle::mainWindow() + QStringLiteral("  ") + AppTitle::contact());
     setFont(Fonts::formFont());
 
+    m_storeWatch = new StoreWatch(this);
     openDatabase();
 
     m_q7 = new RecordSet(QStringLiteral("q7"), this);
@@ -99,6 +101,7 @@ void TForm1::openDatabase() {
     } catch (const AppError& e) {
         Prompter::current().showError(e.text());
     }
+    m_storeWatch->startIfNeeded();
     // The server's administrator keeps the backups of a server store.
     if (Database::isOpen() && !Database::isServer())
         runDailyBackup();
@@ -336,6 +339,7 @@ void TForm1::closeRecordSets() {
 
 void TForm1::reloadAfterRestore() {
     m_activationFailures.clear();
+    m_storeWatch->startIfNeeded();
     runReportingErrors([this] { m_userqry->open(); });
     for (DocumentKind* kind : m_kinds)
         runReportingErrors([this, kind] { m_templates->LoadTemplate(*kind->form()); });

@@ -11,6 +11,7 @@ class LayoutEditor;
 class PrintOutput;
 class RecordSet;
 class TemplateStore;
+class StoreWatch;
 class TloginForm;
 class TepassForm;
 class QTabWidget;
@@ -46,6 +47,8 @@ public:
     PrintOutput& printOutput() const { return *m_printOutput; }
     LayoutEditor* layoutEditor() const { return m_layoutEditor; }
     bool exiting() const { return m_exiting; }
+    // The check of a large store, after the start.
+    StoreWatch* storeWatch() const { return m_storeWatch; }
 
     void yhClick();  // 用户管理
     void hlpClick(); // 帮助
@@ -86,5 +89,6 @@ private:
     std::function<bool()> m_loginRunner;
     bool m_firstShown = false;
     bool m_exiting = false;
+    StoreWatch* m_storeWatch = nullptr;
     QHash<QString, QString> m_activationFailures; // table -> the failure reported for it
 };

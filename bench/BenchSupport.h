@@ -90,13 +90,14 @@ inline void check(int rc, sqlite3* db, const char* what) {
 
 // Adds `rows` documents to each of jk1..jk4 of the store at `path` (which has its tables): every
 // third data column holds a value (a text in the memo and text columns, 0 or 1 in the check
-// columns), the others stay empty. One transaction, one prepared insert per table.
-inline void fillRecordTables(const QString& path, int rows) {
+// columns), the others stay empty. One transaction, one prepared insert per table. Stores filled
+// in several calls take a different `seed` for each.
+inline void fillRecordTables(const QString& path, int rows, unsigned seed = 20240611) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
         SQLITE_OK)
         throw std::runtime_error("cannot open " + path.toStdString());
-    std::mt19937 rng(20240611);
+    std::mt19937 rng(seed);
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     for (const QString& table : Schema::recordTables()) {
         const QList<Schema::Column> all = Schema::recordColumns(table);

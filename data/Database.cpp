@@ -97,8 +97,16 @@ void forgetOldPages(QSqlDatabase& db) {
 
 // A damaged store is never used and never overwritten: it is moved aside and the window offers
 // the newest backup. A file that is no database at all stays where it is, as before.
+// A larger store is checked page by page after the start, on a thread of its own: reading
+// every page of a million documents takes seconds, and the window would wait for them.
+qint64 g_checkedAtOpen = 64 * 1024 * 1024;
+bool g_checkLater = false;
+
 void checkStore(QSqlDatabase& db, const QString& path) {
-    const StoreCheck::Outcome health = StoreCheck::quickCheck(db);
+    const qint64 bytes = QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
+    g_checkLater = bytes > g_checkedAtOpen;
+    const StoreCheck::Outcome health =
+        g_checkLater ? StoreCheck::lengthCheck(db, bytes) : StoreCheck::quickCheck(db);
     if (health.result == StoreCheck::Result::Sound)
         return;
     if (health.result == StoreCheck::Result::NotADatabase)
@@ -244,6 +252,14 @@ void Database::open(const SearchIndex::Progress& indexProgress) {
     // A store without the index (a new one, or one from before it) is still used at once when
     // the index cannot be made or its build is stopped: searches then read whole tables.
     SearchIndex::build(db, indexProgress);
+}
+
+bool Database::checkAfterStart() {
+    return g_checkLater && isOpen() && !isServer();
+}
+
+void Database::setCheckedAtOpen(qint64 bytes) {
+    g_checkedAtOpen = bytes;
 }
 
 quint64 Database::generation() {

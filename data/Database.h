@@ -27,4 +27,9 @@ public:
     static bool isOpen();
     // The store is a database server (database.ini), not the file beside the program.
     static bool isServer();
+    // The open store is too large to have every page checked at open: only its length was, and
+    // the full check is to run after the start (StoreWatch).
+    static bool checkAfterStart();
+    // The size up to which a store is checked page by page at open (64 MB; tests lower it).
+    static void setCheckedAtOpen(qint64 bytes);
 };

@@ -13,4 +13,10 @@ public:
         QString detail; // the store's own words, for the error box
     };
     static Outcome quickCheck(QSqlDatabase& db);
+    // What can be told without reading every page: the file holds as many pages as the store
+    // says it has (with those still in its write-ahead log, `fileBytes` in all), so a copy cut
+    // off part way is found at once.
+    static Outcome lengthCheck(QSqlDatabase& db, qint64 fileBytes);
+    // The lines quick_check gave: "ok" alone, or the damage it found.
+    static Outcome fromLines(const QStringList& lines);
 };

@@ -3,6 +3,7 @@
 #include "app/BackupDialog.h"
 #include "app/DocumentKind.h"
 #include "app/RestoreRun.h"
+#include "app/StoreWatch.h"
 #include "app/TForm1.h"
 #include "backup/BackupCatalog.h"
 #include "common/AppError.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -264,6 +266,70 @@ TEST_F(BackupWindowTest, DamagedStoreAtStartOffersTheNewestBackup) {
         window.reset();
         Database::close();
     }
+}
+
+// A store too large to be read page by page at open is opened after a check of its length, and
+// read page by page after the start: a copy cut off part way is still refused at open, a sound
+// store says nothing, and pages a disk fault overwrote are reported while the window works.
+TEST_F(BackupWindowTest, ALargeStoreIsCheckedPageByPageAfterTheStart) {
+    Database::setCheckedAtOpen(0);
+    struct Limit {
+        ~Limit() { Database::setCheckedAtOpen(64 * 1024 * 1024); }
+    } limit;
+    const auto startAndCheck = [this] {
+        try {
+            start();
+        } catch (const AppError&) {
+        }
+        if (window && window->storeWatch()->isChecking()) {
+            QSignalSpy checked(window->storeWatch(), &StoreWatch::checked);
+            EXPECT_TRUE(checked.wait(30000));
+        }
+    };
+
+    start();
+    {
+        QSqlDatabase db = QSqlDatabase::database(Database::connectionName());
+        db.transaction();
+        for (int i = 0; i < 300; ++i)
+            insertRow("jk1", {{"m1", QString(300, QChar(0x5355))}, {"e1", QString::number(i)}});
+        db.commit();
+    }
+    window.reset();
+    Database::close();
+    const QByteArray sound = install.read("trfp.db");
+
+    prompter.clear();
+    startAndCheck();
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+    window.reset();
+    Database::close();
+
+    QByteArray cut = sound;
+    cut.truncate(cut.size() / 2 / 4096 * 4096);
+    install.write("trfp.db", cut);
+    prompter.answer(Answer::No);
+    startAndCheck();
+    // Declined: the window starts without a store, and its record sets say so.
+    ASSERT_GE(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.contains("已损坏")) << prompter.messages[0].text.toStdString();
+    EXPECT_FALSE(Database::isOpen());
+    window.reset();
+    Database::close();
+
+    QByteArray overwritten = sound;
+    for (qsizetype i = sound.size() / 2; i < sound.size() / 2 + 3 * 4096; ++i)
+        overwritten[i] = char(0xA5 ^ (i * 7));
+    install.write("trfp.db", overwritten);
+    prompter.clear();
+    startAndCheck();
+    EXPECT_TRUE(Database::isOpen());
+    // Reading a damaged page may fail on its own too; the check says what it is and what to do.
+    const QStringList texts = prompter.texts();
+    EXPECT_EQ(texts.filter("已损坏").size(), 1) << texts.join("\n--\n").toStdString();
+    EXPECT_EQ(texts.filter("已损坏").filter("数据备份").size(), 1) << texts.join("\n--\n").toStdString();
+    window.reset();
+    Database::close();
 }
 
 // A backup of a large store runs in steps between which the window's events go on: a timer keeps
