@@ -114,14 +114,17 @@ int child(int argc, char** argv, const QString& folder) {
     QElapsedTimer t;
     t.start();
     auto window = std::make_unique<TForm1>();
+    const double openedMs = bench::msSince(t);
     if (!bench::startWindow(*window))
         return 2;
+    const double activatedMs = bench::msSince(t);
     const Catalogue::KindDef& def = Catalogue::kind(1);
     bench::showTab(*window, def.listCaption);
     window->show();
     window->activateWindow();
     settle();
     const double startMs = bench::msSince(t);
+    std::printf("phases %.1f %.1f\n", openedMs, activatedMs);
     RecordSet* set = window->kind(1)->query();
     KindRecords* records = window->kind(1)->records();
     std::printf("start %.1f\nfirst_screen_rows %d\n", startMs, set->rowCount());

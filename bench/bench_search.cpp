@@ -19,6 +19,7 @@
 #include "data/RecordSet.h"
 #include "data/SearchIndex.h"
 #include "kinds/Catalogue.h"
+#include "records/KindRecords.h"
 #include "records/RecordGrid.h"
 
 #include <QAbstractItemModel>
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
     window->activateWindow();
     settle();
 
+    KindRecords* records = window->kind(1)->records();
+    // The rest of the keys after the first screen.
+    while (records->isSearching())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     auto* edit = window->findChild<QLineEdit*>(def.searchEdit);
     RecordGrid* grid = window->kind(1)->grid();
     RecordSet* set = window->kind(1)->query();
@@ -132,19 +137,16 @@ int main(int argc, char** argv) {
             const auto c2 = QObject::connect(set, &RecordSet::opened, [&] { openedAt = bench::msSince(t); });
             t.start();
             typeCharacter(edit, kTyped.mid(i, 1));
-            if (!set->isOpen()) {
-                QEventLoop wait;
-                const auto c3 = QObject::connect(set, &RecordSet::opened, &wait, &QEventLoop::quit);
-                wait.exec();
-                QObject::disconnect(c3);
-            }
+            // The whole result: the first screen, then the rest of its keys.
+            while (records->isSearching())
+                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
             settle();
             const double ms = bench::msSince(t);
             QObject::disconnect(c1);
             QObject::disconnect(c2);
             typed[i].push_back(ms);
 
-            const int shown = grid->model()->rowCount();
+            const int shown = set->rowCount();
             std::printf("round %d keystroke %d \"%s\": %d rows, %.1f ms (close %.1f, read %.1f, show %.1f), "
                         "C API %.1f ms\n",
                         round, i + 1, text.toUtf8().constData(), shown, ms, closedAt, openedAt - closedAt,

@@ -18,6 +18,7 @@
 #include "data/RecordSet.h"
 #include "data/StoreCopy.h"
 #include "kinds/Catalogue.h"
+#include "records/KindRecords.h"
 #include "records/RecordGrid.h"
 
 #include <QAbstractItemModel>
@@ -172,6 +173,10 @@ int main(int argc, char** argv) {
     window->show();
     window->activateWindow();
     settle();
+    KindRecords* records = window->kind(1)->records();
+    // The rest of the keys after the first screen.
+    while (records->isSearching())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     auto* edit = window->findChild<QLineEdit*>(def.searchEdit);
     RecordGrid* grid = window->kind(1)->grid();
     RecordSet* set = window->kind(1)->query();
@@ -198,18 +203,15 @@ int main(int argc, char** argv) {
             ref[i].push_back(bench::msSince(t));
             t.start();
             typeCharacter(edit, kTyped.mid(i, 1));
-            // The search reads on a thread of its own: the set opens when its rows are there.
-            if (!set->isOpen()) {
-                QEventLoop wait;
-                const auto c = QObject::connect(set, &RecordSet::opened, &wait, &QEventLoop::quit);
-                wait.exec();
-                QObject::disconnect(c);
-            }
+            // The search reads on a thread of its own: the set opens with its first screen, and
+            // the rest of its keys follow.
+            while (records->isSearching())
+                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
             settle();
             typed[i].push_back(bench::msSince(t));
-            if (grid->model()->rowCount() != rows[i]) {
-                std::printf("FAIL: the grid shows %d rows for \"%s\", libpq read %lld\n",
-                            grid->model()->rowCount(), text.toUtf8().constData(), rows[i]);
+            if (set->rowCount() != rows[i]) {
+                std::printf("FAIL: the list has %d rows for \"%s\", libpq read %lld\n", set->rowCount(),
+                            text.toUtf8().constData(), rows[i]);
                 ok = false;
             }
         }
