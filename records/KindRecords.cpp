@@ -36,7 +36,12 @@ KindRecords::KindRecords(const Catalogue::KindDef& def, RecordSet* set, KindForm
             [this](quint64, const std::shared_ptr<SnapshotReader::Snapshot>& snapshot) { opened(snapshot); });
     connect(m_reader, &BackgroundReader::failed, this,
             [](quint64, const QString& text) { Prompter::current().showError(text); });
-    connect(m_reader, &BackgroundReader::finished, this, &KindRecords::tellWhenDone);
+    connect(m_reader, &BackgroundReader::finished, this, [this] {
+        // The last keys are taken now rather than at the set's next look at them.
+        if (m_set->isLoading() && !m_reader->busy())
+            m_set->waitLoaded();
+        tellWhenDone();
+    });
     connect(m_set, &RecordSet::loaded, this, &KindRecords::tellWhenDone);
 }
 
