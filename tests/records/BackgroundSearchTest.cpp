@@ -3,6 +3,7 @@
 #include "data/BackgroundReader.h"
 #include "data/RecordSet.h"
 #include "records/KindRecords.h"
+#include "records/RecordGrid.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -39,6 +40,16 @@ QList<qint64> fillCheques(int count) {
 }
 
 const int kCheques = 100000;
+
+// 编号 of every cheque, newest first.
+QList<qint64> idsNewestFirst() {
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("cnn")));
+    EXPECT_TRUE(q.exec("select 编号 from jk4 order by 编号 desc"));
+    QList<qint64> out;
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
 
 } // namespace
 
@@ -89,4 +100,60 @@ TEST_P(RecordsOnEveryStore, TheWindowKeepsAnsweringWhileASearchReadsALargeTable)
     // A search read on the window's thread would leave no tick between the keystroke and its
     // result.
     EXPECT_GE(ticks, 2) << clock.elapsed() << " ms";
+}
+
+// A result of every cheque: the set opens with its first rows while the rest are still being
+// read, takes the rest as they come, and ends with every cheque, newest first. On the file store,
+// which hands over rows as it finds them; the server answers with all of them at once.
+TEST_F(RecordsTest, ALongResultOpensWithItsFirstRowsAndTakesTheRestAsTheyComeIn) {
+    fillCheques(kCheques);
+    const QList<qint64> newestFirst = idsNewestFirst();
+    KindUnderTest k(4);
+    bool loadingAtOpen = false;
+    int rowsAtOpen = -1;
+    QObject::connect(k.set.get(), &RecordSet::opened, [&] {
+        loadingAtOpen = k.set->isLoading();
+        rowsAtOpen = k.set->rowCount();
+    });
+    QSignalSpy appended(k.set.get(), &RecordSet::rowsAppended);
+    QSignalSpy done(k.records, &KindRecords::searchFinished);
+
+    k.search()->setText("a"); // in every cheque's "many"
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_TRUE(loadingAtOpen);
+    EXPECT_LT(rowsAtOpen, kCheques);
+    EXPECT_FALSE(appended.isEmpty());
+    EXPECT_FALSE(k.set->isLoading());
+    EXPECT_EQ(k.ids(), newestFirst);
+    EXPECT_EQ(k.set->currentRow(), 0);
+    EXPECT_GT(k.grid()->model()->rowCount(), 0);
+    EXPECT_EQ(k.grid()->currentIndex().row(), 0);
+}
+
+// A new cheque added while the result still comes in goes after every cheque found, and stays
+// there when the search has ended.
+TEST_F(RecordsTest, ANewRowWhileTheResultComesInGoesAfterEveryFoundRow) {
+    fillCheques(kCheques);
+    const QList<qint64> newestFirst = idsNewestFirst();
+    KindUnderTest k(4);
+    QSignalSpy opened(k.set.get(), &RecordSet::opened);
+    k.search()->setText("a");
+    ASSERT_TRUE(opened.wait(20000));
+    EXPECT_TRUE(k.set->isLoading());
+
+    k.records->addClick();
+    EXPECT_FALSE(k.set->isLoading());
+    EXPECT_EQ(k.set->state(), RecordSet::State::Insert);
+    EXPECT_EQ(k.set->rowCount(), kCheques + 1);
+    EXPECT_EQ(k.set->currentRow(), kCheques);
+    k.set->setValue("x1", "new");
+    k.set->UpdateBatch();
+    k.waitForSearch();
+
+    QList<qint64> found = k.ids();
+    ASSERT_EQ(found.size(), kCheques + 1);
+    EXPECT_EQ(found.takeLast(), idsNewestFirst().first()); // the newest cheque now
+    EXPECT_EQ(found, newestFirst);
+    EXPECT_EQ(k.set->currentRow(), kCheques);
+    EXPECT_EQ(k.grid()->currentIndex().row(), kCheques);
 }
