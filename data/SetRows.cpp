@@ -11,7 +11,7 @@
 void SetRows::clear() {
     m_keyed = false;
     m_whole.clear();
-    std::vector<std::int64_t>().swap(m_keys);
+    m_keys.clear();
     m_cache.clear();
     m_slots.clear();
     m_readError.clear();
@@ -22,21 +22,23 @@ void SetRows::setWhole(RowStore& rows) {
     m_whole.swap(rows);
 }
 
-void SetRows::setKeyed(const Source& source, std::vector<std::int64_t> keys) {
+void SetRows::setKeyed(const Source& source, const std::vector<std::int64_t>& keys) {
     clear();
     m_keyed = true;
     m_source = source;
-    m_keys = std::move(keys);
+    m_keys.clear();
+    m_keys.append(keys);
 }
 
 void SetRows::appendKeys(const std::vector<std::int64_t>& keys, std::size_t from) {
-    m_keys.insert(m_keys.end(), keys.begin() + qsizetype(from), keys.end());
+    for (std::size_t i = from; i < keys.size(); ++i)
+        m_keys.append(keys[i]);
 }
 
 bool SetRows::load(int row) const {
     if (!m_keyed || row < 0 || row >= size())
         return true;
-    if (m_slots.count(m_keys[std::size_t(row)]))
+    if (m_slots.count(m_keys.at(row)))
         return true;
     if (int(m_slots.size()) + pageSize > cacheLimit) {
         // What is on screen is read again at its next paint; the current row's values as they
@@ -48,8 +50,8 @@ bool SetRows::load(int row) const {
     const int last = std::min(size(), first + pageSize);
     std::vector<std::int64_t> wanted;
     for (int r = first; r < last; ++r)
-        if (!m_slots.count(m_keys[std::size_t(r)]))
-            wanted.push_back(m_keys[std::size_t(r)]);
+        if (!m_slots.count(m_keys.at(r)))
+            wanted.push_back(m_keys.at(r));
     try {
         QSqlDatabase db = QSqlDatabase::database(m_source.connection, false);
         ServerStore::revive(db);
@@ -76,7 +78,7 @@ bool SetRows::load(int row) const {
 int SetRows::slot(int row) const {
     if (!load(row))
         return kMissing;
-    const auto it = m_slots.find(m_keys[std::size_t(row)]);
+    const auto it = m_slots.find(m_keys.at(row));
     return it == m_slots.end() ? kMissing : it->second;
 }
 
@@ -85,8 +87,7 @@ bool SetRows::isGone(int row) const {
 }
 
 int SetRows::rowOfKey(std::int64_t key) const {
-    const auto it = std::find(m_keys.begin(), m_keys.end(), key);
-    return it == m_keys.end() ? -1 : int(it - m_keys.begin());
+    return m_keys.indexOf(key);
 }
 
 QVariant SetRows::value(int row, int column) const {
@@ -95,7 +96,7 @@ QVariant SetRows::value(int row, int column) const {
     const int s = slot(row);
     if (s >= 0)
         return m_cache.value(s, column);
-    return column == m_source.keyIndex ? QVariant(qlonglong(m_keys[std::size_t(row)])) : QVariant();
+    return column == m_source.keyIndex ? QVariant(qlonglong(m_keys.at(row))) : QVariant();
 }
 
 QVector<QVariant> SetRows::values(int row, int columns) const {
@@ -106,7 +107,7 @@ QVector<QVariant> SetRows::values(int row, int columns) const {
         return m_cache.values(s, columns);
     QVector<QVariant> out(columns);
     if (m_source.keyIndex >= 0 && m_source.keyIndex < columns)
-        out[m_source.keyIndex] = qlonglong(m_keys[std::size_t(row)]);
+        out[m_source.keyIndex] = qlonglong(m_keys.at(row));
     return out;
 }
 
@@ -135,7 +136,7 @@ void SetRows::copyValue(int row, int column, RowStore::Builder& to) const {
     if (s >= 0)
         m_cache.copyValue(s, column, to);
     else if (column == m_source.keyIndex)
-        to.addInteger(m_keys[std::size_t(row)]);
+        to.addInteger(m_keys.at(row));
     else
         to.addNull();
 }
@@ -146,7 +147,7 @@ void SetRows::replace(int row, const RowStore::Builder& values) {
         return;
     }
     m_cache.append(values);
-    m_slots[m_keys[std::size_t(row)]] = m_cache.size() - 1;
+    m_slots[m_keys.at(row)] = m_cache.size() - 1;
 }
 
 void SetRows::append(const RowStore::Builder& values, std::int64_t key) {
@@ -154,7 +155,7 @@ void SetRows::append(const RowStore::Builder& values, std::int64_t key) {
         m_whole.append(values);
         return;
     }
-    m_keys.push_back(key);
+    m_keys.append(key);
     m_cache.append(values);
     m_slots[key] = m_cache.size() - 1;
 }
@@ -164,6 +165,6 @@ void SetRows::remove(int row) {
         m_whole.remove(row);
         return;
     }
-    m_slots.erase(m_keys[std::size_t(row)]);
-    m_keys.erase(m_keys.begin() + row);
+    m_slots.erase(m_keys.at(row));
+    m_keys.erase(row);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/KeyList.h"
 #include "data/RowStore.h"
 
 #include <QString>
@@ -37,12 +38,12 @@ public:
     void clear();
     // Every row, taken from `rows` (which gets the set's rows, if any).
     void setWhole(RowStore& rows);
-    void setKeyed(const Source& source, std::vector<std::int64_t> keys);
+    void setKeyed(const Source& source, const std::vector<std::int64_t>& keys);
     bool isKeyed() const { return m_keyed; }
     // Keys that a read still going on found, after the ones there are.
     void appendKeys(const std::vector<std::int64_t>& keys, std::size_t from);
 
-    int size() const { return m_keyed ? int(m_keys.size()) : m_whole.size(); }
+    int size() const { return m_keyed ? m_keys.size() : m_whole.size(); }
     QVariant value(int row, int column) const;
     QVector<QVariant> values(int row, int columns) const;
     RowStore::Tag tag(int row, int column) const;
@@ -71,7 +72,7 @@ private:
     bool m_keyed = false;
     RowStore m_whole;
     Source m_source;
-    std::vector<std::int64_t> m_keys;
+    KeyList m_keys;
     mutable RowStore m_cache;
     mutable std::unordered_map<std::int64_t, int> m_slots; // key -> row of m_cache, or kGone
     mutable QString m_readError;
