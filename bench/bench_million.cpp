@@ -24,6 +24,7 @@
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
 #include "backup/BackupMaker.h"
+#include "backup/DailyBackup.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
 #include "data/Database.h"
@@ -279,7 +280,8 @@ bool makeStore(const QString& folder, int rows) {
     }
     try {
         Database::open();
-        BackupMaker::make(false, {});
+        if (DailyBackup::isDue(QDate::currentDate()))
+            BackupMaker::make(false, {});
         Database::close();
     } catch (const AppError& e) {
         std::printf("%s\n", e.text().toUtf8().constData());

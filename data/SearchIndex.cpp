@@ -201,6 +201,18 @@ QString SearchIndex::narrowed(const QSqlDatabase& db, const QString& table, cons
         !isComplete(db, table))
         return sql;
     const QString index = quoted(indexTable(table));
+    // The search of a kind's list: the index hands its documents newest first, and the first
+    // screen of them is there without waiting for the rest. The documents' order is that of
+    // their numbers, which are the index's row ids.
+    const QString head = QStringLiteral("select * from %1\nwhere (1=1)").arg(table);
+    const QString tail = QStringLiteral(" ORDER BY %1 desc").arg(Schema::keyColumn());
+    if (sql.startsWith(head) && sql.endsWith(tail))
+        return QStringLiteral(
+                   "select %1.* from (select rowid as search_hit from %2 where %2 match :%3) join %1 on "
+                   "%4 = search_hit\nwhere (1=1)")
+                   .arg(quoted(table), index, phraseParameter(), quoted(Schema::keyColumn())) +
+               sql.mid(head.size(), sql.size() - head.size() - tail.size()) +
+               QStringLiteral(" ORDER BY search_hit desc");
     return QString(sql).replace(always, QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH :%3)")
                                             .arg(quoted(Schema::keyColumn()), index, phraseParameter()));
 }
