@@ -81,7 +81,7 @@ bool readKeys(const SnapshotReader& reader, const QString& sql, const QMap<QStri
     std::size_t limit = std::max<std::size_t>(firstBatch, 1);
     bool told = false;
     batch.reserve(limit);
-    reader.read(
+    reader.readInBatches(
         keysSql(sql, keyColumn), params,
         [&](const RowStore::Builder& row) {
             batch.push_back(keyOf(row));
@@ -95,7 +95,7 @@ bool readKeys(const SnapshotReader& reader, const QString& sql, const QMap<QStri
                 }
             }
         },
-        feed.stopFlag());
+        feed.stopFlag(), int(firstBatch));
     feed.push(batch);
     return told;
 }

@@ -92,38 +92,25 @@ QString serverMessage(PGconn* c, const PGresult* r) {
     return QString::fromUtf8(m && *m ? m : PQerrorMessage(c)).trimmed();
 }
 
-} // namespace
-
-namespace PgRowReader {
-
-SnapshotReader::Columns read(pg_conn* connection, const QString& sql, const QMap<QString, QVariant>& params,
-                             const std::function<void(const RowStore::Builder&)>& onRow) {
-    const PgStatement statement(sql);
-    const QStringList names = statement.parameters();
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-    texts.reserve(std::size_t(names.size()));
-    for (const QString& name : names) {
-        const QVariant v = params.value(name);
-        texts.push_back(parameterText(v));
-        values.push_back(v.isNull() ? nullptr : texts.back().constData());
-    }
-    const QByteArray text = statement.text().toUtf8();
-    std::unique_ptr<PGresult, ResultDeleter> result(PQexecParams(
-        connection, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        throw AppError(serverMessage(connection, result.get()));
-
-    PGresult* r = result.get();
-    const int count = PQnfields(r);
+// The columns of a result and how each is read.
+struct Shape {
     SnapshotReader::Columns columns;
     std::vector<Read> kinds;
-    for (int i = 0; i < count; ++i) {
-        kinds.push_back(readAs(PQftype(r, i)));
-        columns.names << QString::fromUtf8(PQfname(r, i));
-        columns.affinity << affinityOf(kinds.back());
+};
+
+Shape shapeOf(const PGresult* r) {
+    Shape shape;
+    for (int i = 0, count = PQnfields(r); i < count; ++i) {
+        shape.kinds.push_back(readAs(PQftype(r, i)));
+        shape.columns.names << QString::fromUtf8(PQfname(r, i));
+        shape.columns.affinity << affinityOf(shape.kinds.back());
     }
+    return shape;
+}
+
+void takeRows(const PGresult* r, const Shape& shape,
+              const std::function<void(const RowStore::Builder&)>& onRow) {
+    const int count = int(shape.kinds.size());
     RowStore::Builder row;
     for (int n = 0, rows = PQntuples(r); n < rows; ++n) {
         row.clear();
@@ -133,7 +120,7 @@ SnapshotReader::Columns read(pg_conn* connection, const QString& sql, const QMap
                 continue;
             }
             const char* v = PQgetvalue(r, n, i);
-            switch (kinds[std::size_t(i)]) {
+            switch (shape.kinds[std::size_t(i)]) {
             case Read::Integer: {
                 std::int64_t i = 0;
                 std::from_chars(v, v + std::strlen(v), i);
@@ -164,7 +151,73 @@ SnapshotReader::Columns read(pg_conn* connection, const QString& sql, const QMap
         }
         onRow(row);
     }
-    return columns;
+}
+
+// Runs `sql` (with its ":name" parameters) and returns the result; throws the server's message.
+std::unique_ptr<PGresult, ResultDeleter> run(pg_conn* connection, const QString& sql,
+                                             const QMap<QString, QVariant>& params,
+                                             const QString& prefix = {}) {
+    const PgStatement statement(sql);
+    const QStringList names = statement.parameters();
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    texts.reserve(std::size_t(names.size()));
+    for (const QString& name : names) {
+        const QVariant v = params.value(name);
+        texts.push_back(parameterText(v));
+        values.push_back(v.isNull() ? nullptr : texts.back().constData());
+    }
+    const QByteArray text = (prefix + statement.text()).toUtf8();
+    std::unique_ptr<PGresult, ResultDeleter> result(PQexecParams(
+        connection, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw AppError(serverMessage(connection, result.get()));
+    return result;
+}
+
+} // namespace
+
+namespace PgRowReader {
+
+SnapshotReader::Columns read(pg_conn* connection, const QString& sql, const QMap<QString, QVariant>& params,
+                             const std::function<void(const RowStore::Builder&)>& onRow) {
+    const auto result = run(connection, sql, params);
+    const Shape shape = shapeOf(result.get());
+    takeRows(result.get(), shape, onRow);
+    return shape.columns;
+}
+
+SnapshotReader::Columns readInBatches(pg_conn* connection, const QString& sql,
+                                      const QMap<QString, QVariant>& params,
+                                      const std::function<void(const RowStore::Builder&)>& onRow,
+                                      const std::atomic<bool>* stop, int firstBatch) {
+    // A cursor in a read-only transaction of its own: the rows come a batch at a time, all
+    // from the moment the cursor was made.
+    run(connection, QStringLiteral("BEGIN READ ONLY"), {});
+    try {
+        run(connection, sql, params, QStringLiteral("DECLARE trfp_batches NO SCROLL CURSOR FOR "));
+        Shape shape;
+        bool shaped = false;
+        for (int batch = std::max(firstBatch, 1);; batch = 65536) {
+            if (stop && stop->load())
+                throw AppError(QStringLiteral("interrupted"));
+            const auto result =
+                run(connection, QStringLiteral("FETCH FORWARD %1 FROM trfp_batches").arg(batch), {});
+            if (!shaped) {
+                shape = shapeOf(result.get());
+                shaped = true;
+            }
+            takeRows(result.get(), shape, onRow);
+            if (PQntuples(result.get()) < batch)
+                break;
+        }
+        run(connection, QStringLiteral("COMMIT"), {});
+        return shape.columns;
+    } catch (...) {
+        std::unique_ptr<PGresult, ResultDeleter> rollback(PQexec(connection, "ROLLBACK"));
+        throw;
+    }
 }
 
 } // namespace PgRowReader

@@ -82,6 +82,16 @@ SnapshotReader::SnapshotReader(const QSqlDatabase& db, const QString& owner) {
     m_db = *static_cast<sqlite3* const*>(handle.constData());
 }
 
+SnapshotReader::Columns
+SnapshotReader::readInBatches(const QString& sql, const QMap<QString, QVariant>& params,
+                              const std::function<void(const RowStore::Builder&)>& onRow,
+                              const std::atomic<bool>* stop, int firstBatch) const {
+    // SQLite hands every row over as it steps to it.
+    if (!m_pg)
+        return read(sql, params, onRow, stop);
+    return PgRowReader::readInBatches(m_pg, sql, params, onRow, stop, firstBatch);
+}
+
 SnapshotReader::Columns SnapshotReader::read(const QString& sql, const QMap<QString, QVariant>& params,
                                              const std::function<void(const RowStore::Builder&)>& onRow,
                                              const std::atomic<bool>* stop) const {

@@ -50,6 +50,13 @@ public:
                  const std::function<void(const RowStore::Builder&)>& onRow,
                  const std::atomic<bool>* stop = nullptr) const;
 
+    // The same read, handing over the first `firstBatch` rows as soon as they are found, also on
+    // the database server (through a cursor in a transaction of its own: only on a connection
+    // of its own that holds no transaction).
+    Columns readInBatches(const QString& sql, const QMap<QString, QVariant>& params,
+                          const std::function<void(const RowStore::Builder&)>& onRow,
+                          const std::atomic<bool>* stop, int firstBatch) const;
+
 private:
     sqlite3* m_db = nullptr;
     pg_conn* m_pg = nullptr;

@@ -103,9 +103,8 @@ TEST_P(RecordsOnEveryStore, TheWindowKeepsAnsweringWhileASearchReadsALargeTable)
 }
 
 // A result of every cheque: the set opens with its first rows while the rest are still being
-// read, takes the rest as they come, and ends with every cheque, newest first. On the file store,
-// which hands over rows as it finds them; the server answers with all of them at once.
-TEST_F(RecordsTest, ALongResultOpensWithItsFirstRowsAndTakesTheRestAsTheyComeIn) {
+// read, takes the rest as they come, and ends with every cheque, newest first.
+TEST_P(RecordsOnEveryStore, ALongResultOpensWithItsFirstRowsAndTakesTheRestAsTheyComeIn) {
     fillCheques(kCheques);
     const QList<qint64> newestFirst = idsNewestFirst();
     KindUnderTest k(4);
