@@ -196,6 +196,9 @@ SnapshotReader::Columns readInBatches(pg_conn* connection, const QString& sql,
     // from the moment the cursor was made.
     run(connection, QStringLiteral("BEGIN READ ONLY"), {});
     try {
+        // The plan of the whole result, as the statement read at once gets: planned for its
+        // first rows, a search the trigram indexes answer in a moment would read the table.
+        run(connection, QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"), {});
         run(connection, sql, params, QStringLiteral("DECLARE trfp_batches NO SCROLL CURSOR FOR "));
         Shape shape;
         bool shaped = false;
