@@ -4,6 +4,10 @@
 
 #include "app/TForm1.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QTabWidget>
 
 namespace bench {
@@ -24,6 +28,30 @@ inline void showTab(TForm1& window, const QString& caption) {
     for (int i = 0; i < pgc->count(); ++i)
         if (pgc->tabText(i) == caption)
             pgc->setCurrentIndex(i);
+}
+
+// Types one character into `w` as the keyboard does.
+inline void typeCharacter(QWidget* w, const QString& ch) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+    QApplication::sendEvent(w, &release);
+}
+
+// Runs the event loop until the posted work (layout, repaint of the grid) is done.
+inline void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Runs the event loop until `done` holds, for `ms` at the most.
+template <typename Done> void runUntil(Done done, int ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
 } // namespace bench

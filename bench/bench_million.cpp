@@ -35,9 +35,7 @@
 #include "records/RecordGrid.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
@@ -59,28 +57,6 @@ constexpr double kMedianGoalMs = 30, kWorstGoalMs = 100, kIndexRatioGoal = 2.0, 
 constexpr double kStallGoalMs = 50;
 constexpr double kIndexShareGoal = 0.60;
 constexpr int kTypistPauseMs = 120;
-
-void typeCharacter(QWidget* w, const QString& ch) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
-    QApplication::sendEvent(w, &release);
-}
-
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::sendPostedEvents();
-        QApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
-// Runs the event loop for `ms`, or until `done` holds.
-template <typename Done> void runLoop(int ms, Done done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
 
 // The longest gap between two ticks of a 10 ms timer while it runs.
 class StallMeter {
@@ -123,14 +99,14 @@ int child(int argc, char** argv, const QString& folder) {
     bench::showTab(*window, def.listCaption);
     window->show();
     window->activateWindow();
-    settle();
+    bench::settle();
     const double startMs = bench::msSince(t);
     std::printf("phases %.1f %.1f\n", openedMs, activatedMs);
     RecordSet* set = window->kind(1)->query();
     KindRecords* records = window->kind(1)->records();
     std::printf("start %.1f\nfirst_screen_rows %d\n", startMs, set->rowCount());
     // Every kind's keys in, as a clerk who waits a moment finds them.
-    runLoop(60000, [&] {
+    bench::runUntil([&] {
         for (int n = 1; n <= int(Catalogue::kinds().size()); ++n)
             if (window->kind(n)->records()->isSearching())
                 return false;
@@ -141,7 +117,7 @@ int child(int argc, char** argv, const QString& folder) {
     auto* edit = window->findChild<QLineEdit*>(def.searchEdit);
     if (set->rowCount() > 0 && edit) {
         edit->setFocus();
-        settle();
+        bench::settle();
         // The index query alone, for the texts it narrows.
         bench::ReferenceReader reference(InstallDir::file(Database::fileName()));
         const QString indexSql = QStringLiteral("SELECT rowid FROM \"%1\" WHERE \"%1\" MATCH :%2")
@@ -165,25 +141,25 @@ int child(int argc, char** argv, const QString& folder) {
         StallMeter stalls;
         for (int round = 0; round < kRounds; ++round) {
             edit->clear();
-            runLoop(60000, [&] { return !records->isSearching(); });
-            settle();
+            bench::runUntil([&] { return !records->isSearching(); });
+            bench::settle();
             stalls.start();
             for (int i = 0; i < kTyped.size(); ++i) {
                 bool opened = false;
                 const auto c = QObject::connect(set, &RecordSet::opened, [&] { opened = true; });
                 QElapsedTimer k;
                 k.start();
-                typeCharacter(edit, kTyped.mid(i, 1));
-                runLoop(10000, [&] { return opened; });
+                bench::typeCharacter(edit, kTyped.mid(i, 1));
+                bench::runUntil([&] { return opened; }, 10000);
                 QApplication::processEvents(); // the grid painted with the first screen
                 const double ms = bench::msSince(k);
                 QObject::disconnect(c);
                 std::printf("key %d %.2f %d\n", i + 1, ms, set->rowCount());
                 // A clerk types on; the last keystroke's result is read to its end.
                 if (i + 1 < kTyped.size())
-                    runLoop(kTypistPauseMs, [] { return false; });
+                    bench::runUntil([] { return false; }, kTypistPauseMs);
                 else
-                    runLoop(60000, [&] { return !records->isSearching(); });
+                    bench::runUntil([&] { return !records->isSearching(); });
             }
             stalls.stop();
             std::printf("found %d\n", set->rowCount());

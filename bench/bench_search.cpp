@@ -24,8 +24,6 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QEventLoop>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QTabWidget>
@@ -44,21 +42,6 @@ constexpr double kLimitMs = 300.0;
 
 // The first two characters match most documents, the last ones a few hundred.
 const QString kTyped = QStringLiteral("进口货物1");
-
-void typeCharacter(QWidget* w, const QString& ch) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
-    QApplication::sendEvent(w, &release);
-}
-
-// Runs the event loop until the posted work (layout, repaint of the grid) is done.
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::sendPostedEvents();
-        QApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
 
 } // namespace
 
@@ -81,12 +64,11 @@ int main(int argc, char** argv) {
     bench::showTab(*window, def.listCaption);
     window->show();
     window->activateWindow();
-    settle();
+    bench::settle();
 
     KindRecords* records = window->kind(1)->records();
     // The rest of the keys after the first screen.
-    while (records->isSearching())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    bench::runUntil([records] { return !records->isSearching(); });
     auto* edit = window->findChild<QLineEdit*>(def.searchEdit);
     RecordGrid* grid = window->kind(1)->grid();
     RecordSet* set = window->kind(1)->query();
@@ -95,7 +77,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     edit->setFocus();
-    settle();
+    bench::settle();
 
     // The word is typed in several rounds (the box emptied between them); each keystroke is judged
     // by its median over the rounds, against the median of the C API reads of the same search
@@ -107,7 +89,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int round = 1; round <= kRounds; ++round) {
         edit->clear();
-        settle();
+        bench::settle();
         for (int i = 0; i < n; ++i) {
             const QString text = kTyped.left(i + 1);
             QMap<QString, QString> params;
@@ -136,11 +118,10 @@ int main(int argc, char** argv) {
             const auto c1 = QObject::connect(set, &RecordSet::closed, [&] { closedAt = bench::msSince(t); });
             const auto c2 = QObject::connect(set, &RecordSet::opened, [&] { openedAt = bench::msSince(t); });
             t.start();
-            typeCharacter(edit, kTyped.mid(i, 1));
+            bench::typeCharacter(edit, kTyped.mid(i, 1));
             // The whole result: the first screen, then the rest of its keys.
-            while (records->isSearching())
-                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            settle();
+            bench::runUntil([records] { return !records->isSearching(); });
+            bench::settle();
             const double ms = bench::msSince(t);
             QObject::disconnect(c1);
             QObject::disconnect(c2);

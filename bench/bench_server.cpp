@@ -22,8 +22,6 @@
 #include "records/RecordGrid.h"
 
 #include <QAbstractItemModel>
-#include <QEventLoop>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
@@ -76,20 +74,6 @@ public:
 private:
     PGconn* m_c = nullptr;
 };
-
-void typeCharacter(QWidget* w, const QString& ch) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
-    QApplication::sendEvent(w, &release);
-}
-
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::sendPostedEvents();
-        QApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
 
 bool cluster(const char* action, const QString& folder) {
     return QProcess::execute("bash", {QStringLiteral(TRFP_PGCLUSTER_SCRIPT), action, folder}) == 0;
@@ -172,11 +156,10 @@ int main(int argc, char** argv) {
     bench::showTab(*window, def.listCaption);
     window->show();
     window->activateWindow();
-    settle();
+    bench::settle();
     KindRecords* records = window->kind(1)->records();
     // The rest of the keys after the first screen.
-    while (records->isSearching())
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    bench::runUntil([records] { return !records->isSearching(); });
     auto* edit = window->findChild<QLineEdit*>(def.searchEdit);
     RecordGrid* grid = window->kind(1)->grid();
     RecordSet* set = window->kind(1)->query();
@@ -185,13 +168,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     edit->setFocus();
-    settle();
+    bench::settle();
     const int n = int(kTyped.size());
     std::vector<std::vector<double>> typed(n), ref(n);
     std::vector<long long> rows(n);
     for (int round = 1; round <= kRounds; ++round) {
         edit->clear();
-        settle();
+        bench::settle();
         for (int i = 0; i < n; ++i) {
             const QString text = kTyped.left(i + 1);
             QMap<QString, QString> params;
@@ -202,12 +185,11 @@ int main(int argc, char** argv) {
             rows[i] = reference.read(def.searchSql, params);
             ref[i].push_back(bench::msSince(t));
             t.start();
-            typeCharacter(edit, kTyped.mid(i, 1));
+            bench::typeCharacter(edit, kTyped.mid(i, 1));
             // The search reads on a thread of its own: the set opens with its first screen, and
             // the rest of its keys follow.
-            while (records->isSearching())
-                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            settle();
+            bench::runUntil([records] { return !records->isSearching(); });
+            bench::settle();
             typed[i].push_back(bench::msSince(t));
             if (set->rowCount() != rows[i]) {
                 std::printf("FAIL: the list has %d rows for \"%s\", libpq read %lld\n", set->rowCount(),
