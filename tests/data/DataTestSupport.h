@@ -102,3 +102,22 @@ protected:
     TempInstall install;
     std::unique_ptr<TestStore> store;
 };
+
+// A store that another copy of the program works on too, through the connection "other". A
+// fixture closes its record sets in closeSets(), before that connection goes.
+class OtherCopyTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(store->openOther("other").isOpen());
+    }
+    void TearDown() override {
+        closeSets();
+        QSqlDatabase::database("other", false).close();
+        QSqlDatabase::removeDatabase("other");
+        StoreTest::TearDown();
+    }
+    virtual void closeSets() {}
+};

@@ -12,20 +12,9 @@ namespace {
 
 using State = RecordSet::State;
 
-class KeyedSetTest : public StoreTest {
+class KeyedSetTest : public OtherCopyTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(store->openOther("other").isOpen());
-    }
-    void TearDown() override {
-        mine.close();
-        QSqlDatabase::database("other", false).close();
-        QSqlDatabase::removeDatabase("other");
-        StoreTest::TearDown();
-    }
+    void closeSets() override { mine.close(); }
     // `count` documents in jk1: m1 "doc <n>", e1 a number that jumbles their order, e2 "x".
     void fill(int count) {
         const bool server = db().driverName() == QLatin1String("QPSQL");

@@ -14,20 +14,11 @@ using State = RecordSet::State;
 const QString kNotSaved = QStringLiteral("该记录已被其他用户修改或删除，未保存。");
 const QString kNotDeleted = QStringLiteral("该记录已被其他用户修改，未删除。");
 
-class TwoCopiesTest : public StoreTest {
+class TwoCopiesTest : public OtherCopyTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(store->openOther("other").isOpen());
-    }
-    void TearDown() override {
+    void closeSets() override {
         mine.close();
         theirs.close();
-        QSqlDatabase::database("other", false).close();
-        QSqlDatabase::removeDatabase("other");
-        StoreTest::TearDown();
     }
     // Both copies list the same table, as read now.
     void openBoth(const QString& sql, const QString& table, const QString& key) {

@@ -45,13 +45,6 @@ QString indicator(const RecordGrid* grid, int row) {
     return grid->model()->headerData(row, Qt::Vertical).toString();
 }
 
-// The list grid of a kind with the keyboard focus on the first cell of the set's current row.
-void focusGrid(KindUnderTest& k) {
-    k.showList();
-    k.grid()->setFocus();
-    k.grid()->setCurrentIndex(k.grid()->model()->index(k.set->currentRow(), 0));
-    ASSERT_EQ(QApplication::focusWidget(), k.grid());
-}
 } // namespace
 
 TEST_F(RecordsTest, GridShowsEveryDataColumnWithoutATitleRow) {
@@ -76,7 +69,7 @@ TEST_F(RecordsTest, GridInsertStartsANewRowAndTheIndicatorShowsTheState) {
     insertRow("jk1", {{"m1", "a"}});
     insertRow("jk1", {{"m1", "b"}});
     KindUnderTest k(1);
-    focusGrid(k);
+    k.focusGrid();
     EXPECT_EQ(indicator(k.grid(), 0), QStringLiteral("▶"));
 
     key(Qt::Key_Insert);
@@ -98,7 +91,7 @@ TEST_F(RecordsTest, GridDownPastTheLastRowAppendsARow) {
     const qint64 b = insertRow("jk1", {{"m1", "b"}});
     KindUnderTest k(1);
     k.set->setCurrentRow(1);
-    focusGrid(k);
+    k.focusGrid();
 
     key(Qt::Key_Down);
     EXPECT_EQ(k.set->state(), RecordSet::State::Insert);
@@ -127,7 +120,7 @@ TEST_F(RecordsTest, GridCtrlDeleteAsksDeleteRecordAndDeletesOnOk) {
     const qint64 a = insertRow("jk1", {{"m1", "a"}});
     const qint64 b = insertRow("jk1", {{"m1", "b"}});
     KindUnderTest k(1);
-    focusGrid(k);
+    k.focusGrid();
 
     prompter.answer(Answer::Cancel);
     key(Qt::Key_Delete, Qt::ControlModifier);
@@ -153,7 +146,7 @@ TEST_F(RecordsTest, GridCtrlDeleteInAnOpenCellDeletesTheRecord) {
         const qint64 a = insertRow("jk1", {{"m1", "a"}, {"e1", "a"}});
         const qint64 b = insertRow("jk1", {{"m1", "b"}, {"e1", "b"}});
         KindUnderTest k(1);
-        focusGrid(k);
+        k.focusGrid();
         k.grid()->setCurrentIndex(k.grid()->model()->index(0, column));
         typeIn(k.grid(), "typed words");
         ASSERT_NE(QApplication::focusWidget(), k.grid()); // the cell editor is open
@@ -180,7 +173,7 @@ TEST_F(RecordsTest, GridTabMovesDownIntoANewRowAndDoesNotWrapRound) {
     insertRow("jk1", {{"m1", "b"}});
     KindUnderTest k(1);
     const int last = k.grid()->model()->columnCount() - 1;
-    focusGrid(k);
+    k.focusGrid();
 
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(k.grid()->currentIndex(), k.grid()->model()->index(0, 0));
@@ -219,7 +212,7 @@ TEST_F(RecordsTest, GridTabMovesDownIntoANewRowAndDoesNotWrapRound) {
 TEST_F(RecordsTest, GridEscUndoesTheCellThenTheRow) {
     const qint64 a = insertRow("jk1", {{"m1", "one"}, {"m2", "two"}});
     KindUnderTest k(1);
-    focusGrid(k);
+    k.focusGrid();
 
     typeIn(k.grid(), "A");
     key(Qt::Key_Tab); // m1 is in the row; the cell m2 is current
@@ -255,7 +248,7 @@ TEST_F(RecordsTest, GridEscUndoesTheCellThenTheRow) {
 TEST_F(RecordsTest, LeavingTheGridDropsAnUntouchedNewRowOnly) {
     insertRow("jk1", {{"m1", "a"}});
     KindUnderTest k(1);
-    focusGrid(k);
+    k.focusGrid();
 
     key(Qt::Key_Insert);
     k.search()->setFocus();
@@ -296,7 +289,7 @@ TEST_F(RecordsTest, ARowAppendedInTheGridStaysAtTheEndUntilReopened) {
     k.searchFor("%"); // newest first from now on
     ASSERT_EQ(k.ids(), (QList<qint64>{b, a}));
     k.set->setCurrentRow(1);
-    focusGrid(k);
+    k.focusGrid();
 
     key(Qt::Key_Down);
     typeIn(k.grid(), "c");
@@ -318,7 +311,7 @@ TEST_F(RecordsTest, AFailedMoveLeavesTheGridOnTheSetsRow) {
     const qint64 a = insertRow("jk1", {{"m1", "a"}});
     insertRow("jk1", {{"m1", "b"}});
     KindUnderTest k(1);
-    focusGrid(k);
+    k.focusGrid();
     typeIn(k.grid(), "X");
     key(Qt::Key_Tab);
     ASSERT_TRUE(k.set->isModified());
@@ -345,7 +338,7 @@ TEST_F(RecordsTest, GridCheckColumnsShowAndToggleTheStoredValue) {
     EXPECT_EQ(model->index(0, c2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(model->index(0, c1).data().toString(), "");
 
-    focusGrid(k);
+    k.focusGrid();
     k.grid()->setCurrentIndex(model->index(0, c2));
     key(Qt::Key_Space);
     EXPECT_EQ(model->index(0, c2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
@@ -400,7 +393,7 @@ TEST_F(RecordsTest, GridShowsAndKeepsAMegabyteOfText) {
         EXPECT_TRUE(QStringView(shown).isValidUtf16());
         EXPECT_TRUE(c.text.startsWith(shown.chopped(1)));
         expectSameText(index.data(Qt::EditRole).toString(), c.text);
-        focusGrid(k);
+        k.focusGrid();
         k.grid()->setCurrentIndex(index);
         k.grid()->grab(); // painted with the long row in view
 

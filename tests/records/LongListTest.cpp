@@ -43,13 +43,6 @@ QStringList storedM1() {
     return out;
 }
 
-void focusGrid(KindUnderTest& k) {
-    k.showList();
-    k.grid()->setFocus();
-    k.grid()->setCurrentIndex(k.grid()->model()->index(k.set->currentRow(), 0));
-    ASSERT_EQ(QApplication::focusWidget(), k.grid());
-}
-
 } // namespace
 
 TEST_P(RecordsOnEveryStore, ADocumentDeletedByAnotherCopyShowsAsDeletedAndCanOnlyBeDeleted) {
@@ -67,7 +60,7 @@ TEST_P(RecordsOnEveryStore, ADocumentDeletedByAnotherCopyShowsAsDeletedAndCanOnl
     QSqlDatabase::database(QStringLiteral("other"), false).close();
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
 
-    focusGrid(k);
+    k.focusGrid();
     RecordGrid* grid = k.grid();
     const QAbstractItemModel* model = grid->model();
     const int check = model->columnCount() - 1; // c8
@@ -116,7 +109,7 @@ TEST_F(RecordsTest, TheGridReachesEveryRowOfALongList) {
     RecordGrid* grid = k.grid();
     const QAbstractItemModel* model = grid->model();
     EXPECT_LT(model->rowCount(), count);
-    focusGrid(k);
+    k.focusGrid();
 
     key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(k.set->currentRow(), count - 1);

@@ -71,6 +71,13 @@ void KindUnderTest::showList() {
         tabs->setCurrentWidget(list);
 }
 
+void KindUnderTest::focusGrid() {
+    showList();
+    grid()->setFocus();
+    grid()->setCurrentIndex(grid()->model()->index(set->currentRow(), 0));
+    ASSERT_EQ(QApplication::focusWidget(), grid());
+}
+
 void KindUnderTest::searchFor(const QString& text) {
     search()->setText(text);
     waitForSearch();

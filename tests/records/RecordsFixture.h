@@ -45,6 +45,8 @@ public:
     // Shows the window, makes it active and brings the given page to the front.
     void showForm();
     void showList();
+    // The list grid shown with the keyboard focus on the first cell of the set's current row.
+    void focusGrid();
     // 编号 of every row of the set, in the set's order.
     QList<qint64> ids() const;
     // The grid and the set agree on the current row.
