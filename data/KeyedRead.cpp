@@ -19,18 +19,9 @@ QString keysSql(const QString& sql, const QString& keyColumn) {
 
 // The key of a row read by keysSql: its single column, which must be an integer.
 std::int64_t keyOf(const RowStore::Builder& row) {
-    const char* p = row.data();
-    if (row.size() < 2 || static_cast<unsigned char>(*p) != RowStore::Integer)
+    if (row.firstTag() != RowStore::Integer)
         throw AppError(QStringLiteral("记录的编号不是整数，无法读取。"));
-    ++p;
-    std::uint64_t z = 0;
-    for (int shift = 0;; shift += 7) {
-        const auto b = static_cast<unsigned char>(*p++);
-        z |= std::uint64_t(b & 0x7f) << shift;
-        if (!(b & 0x80))
-            break;
-    }
-    return std::int64_t((z >> 1) ^ (~(z & 1) + 1));
+    return row.firstValue().toLongLong();
 }
 
 } // namespace

@@ -127,9 +127,8 @@ struct RecordSet::Impl {
             throw AppError(QStringLiteral("该单据已被删除"));
     }
 
-    bool readByKeys(const std::optional<SnapshotReader::Columns>& shape);
     SetRows::Source source() const {
-        return {connection, q->objectName(), baseTable, keyColumn, columns, keyIndex};
+        return {[this] { return database(); }, q->objectName(), baseTable, keyColumn, columns, keyIndex};
     }
     void takeKeys();
     void finishLoading() {
@@ -142,8 +141,7 @@ struct RecordSet::Impl {
         if (feed)
             feed->stop();
         feed.reset();
-        if (takeTimer)
-            takeTimer->stop();
+        takeTimer->stop();
     }
 
     void read();
@@ -203,7 +201,7 @@ void RecordSet::Impl::takeKeys() {
     const bool done = feed->take(keys);
     const int first = rows.size();
     if (!keys.empty()) {
-        rows.appendKeys(keys, 0);
+        rows.appendKeys(keys);
         emit q->rowsAppended(first, rows.size() - 1);
         if (current < 0) {
             current = 0;
@@ -314,6 +312,9 @@ RecordSet::RecordSet(const QString& name, QObject* parent, const QString& connec
     setObjectName(name);
     d->q = this;
     d->connection = connectionName;
+    d->takeTimer = new QTimer(this);
+    d->takeTimer->setInterval(kTakeKeysMs);
+    connect(d->takeTimer, &QTimer::timeout, this, [this] { d->takeKeys(); });
 }
 
 RecordSet::~RecordSet() = default;
@@ -378,15 +379,9 @@ void RecordSet::open(SnapshotReader::Snapshot& snapshot) {
         std::vector<std::int64_t> first;
         if (d->feed->take(first))
             d->feed.reset();
-        d->rows.appendKeys(first, 0);
-        if (d->feed) {
-            if (!d->takeTimer) {
-                d->takeTimer = new QTimer(this);
-                d->takeTimer->setInterval(kTakeKeysMs);
-                connect(d->takeTimer, &QTimer::timeout, this, [this] { d->takeKeys(); });
-            }
+        d->rows.appendKeys(first);
+        if (d->feed)
             d->takeTimer->start();
-        }
     } else {
         d->rows.setWhole(snapshot.rows);
     }
@@ -510,12 +505,12 @@ void RecordSet::Edit() {
         return;
     }
     d->requireReadable();
-    d->original = d->rows.values(d->current, int(d->columns.size()));
     RowStore::Builder asRead;
     for (int i = 0; i < d->columns.size(); ++i)
         d->rows.copyValue(d->current, i, asRead);
     d->originalRow.clear();
     d->originalRow.append(asRead);
+    d->original = d->originalRow.values(0, int(d->columns.size()));
     d->pending = d->original;
     d->setState(State::Edit);
 }

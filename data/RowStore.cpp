@@ -65,6 +65,10 @@ QVariant decode(const char* p) {
 
 } // namespace
 
+QVariant RowStore::Builder::firstValue() const {
+    return m_bytes.empty() ? QVariant() : decode(m_bytes.data());
+}
+
 void RowStore::Builder::add(const QVariant& value) {
     using FieldValue::Kind;
     switch (FieldValue::kindOf(value)) {

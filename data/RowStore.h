@@ -42,6 +42,9 @@ public:
 
         const char* data() const { return m_bytes.data(); }
         std::size_t size() const { return m_bytes.size(); }
+        // What the first column was added as, and its value.
+        Tag firstTag() const { return m_bytes.empty() ? Null : Tag(static_cast<unsigned char>(m_bytes[0])); }
+        QVariant firstValue() const;
 
     private:
         void putVarint(std::uint64_t v) {

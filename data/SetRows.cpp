@@ -2,10 +2,8 @@
 
 #include "common/AppError.h"
 #include "data/KeyedRead.h"
-#include "data/ServerStore.h"
 #include "data/SnapshotReader.h"
 
-#include <QSqlDatabase>
 #include <algorithm>
 
 void SetRows::clear() {
@@ -30,9 +28,8 @@ void SetRows::setKeyed(const Source& source, const std::vector<std::int64_t>& ke
     m_keys.append(keys);
 }
 
-void SetRows::appendKeys(const std::vector<std::int64_t>& keys, std::size_t from) {
-    for (std::size_t i = from; i < keys.size(); ++i)
-        m_keys.append(keys[i]);
+void SetRows::appendKeys(const std::vector<std::int64_t>& keys) {
+    m_keys.append(keys);
 }
 
 bool SetRows::load(int row) const {
@@ -53,11 +50,7 @@ bool SetRows::load(int row) const {
         if (!m_slots.count(m_keys.at(r)))
             wanted.push_back(m_keys.at(r));
     try {
-        QSqlDatabase db = QSqlDatabase::database(m_source.connection, false);
-        ServerStore::revive(db);
-        if (!db.isOpen())
-            throw AppError(QStringLiteral("数据库未打开，无法执行此操作。"));
-        SnapshotReader(db, m_source.owner)
+        SnapshotReader(m_source.database(), m_source.owner)
             .read(KeyedRead::rowsSql(m_source.table, m_source.keyColumn, m_source.columns, wanted), {},
                   [this](const RowStore::Builder& values) {
                       m_cache.append(values);

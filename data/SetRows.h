@@ -3,11 +3,13 @@
 #include "data/KeyList.h"
 #include "data/RowStore.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +21,9 @@ class SetRows {
 public:
     // Where the rows of a set read by its keys come from.
     struct Source {
-        QString connection; // the Qt SQL connection of the set
-        QString owner;      // the set's name, for errors
+        // The set's open connection; throws AppError when there is none.
+        std::function<QSqlDatabase()> database;
+        QString owner; // the set's name, for errors
         QString table;
         QString keyColumn;
         QStringList columns; // the set's columns, in its order
@@ -41,7 +44,7 @@ public:
     void setKeyed(const Source& source, const std::vector<std::int64_t>& keys);
     bool isKeyed() const { return m_keyed; }
     // Keys that a read still going on found, after the ones there are.
-    void appendKeys(const std::vector<std::int64_t>& keys, std::size_t from);
+    void appendKeys(const std::vector<std::int64_t>& keys);
 
     int size() const { return m_keyed ? m_keys.size() : m_whole.size(); }
     QVariant value(int row, int column) const;

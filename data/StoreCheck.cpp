@@ -11,18 +11,19 @@ namespace {
 // database".
 constexpr int kCorrupt = 11;
 constexpr int kNotADatabase = 26;
+// A statement that failed: on a damaged page, or on a file that is no database at all.
+StoreCheck::Outcome failed(const QSqlError& e) {
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    return {code == kCorrupt ? StoreCheck::Result::Damaged : StoreCheck::Result::NotADatabase, e.text()};
+}
+
 } // namespace
 
 StoreCheck::Outcome StoreCheck::quickCheck(QSqlDatabase& db) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
-        const QSqlError e = q.lastError();
-        const int code = e.nativeErrorCode().toInt() & 0xff;
-        if (code == kCorrupt)
-            return {Result::Damaged, e.text()};
-        return {Result::NotADatabase, e.text()};
-    }
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")))
+        return failed(q.lastError());
     QStringList problems;
     while (q.next())
         problems << q.value(0).toString();
@@ -41,16 +42,11 @@ StoreCheck::Outcome StoreCheck::fromLines(const QStringList& lines) {
 StoreCheck::Outcome StoreCheck::lengthCheck(QSqlDatabase& db, qint64 fileBytes) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const auto failed = [&q]() -> Outcome {
-        const QSqlError e = q.lastError();
-        const int code = e.nativeErrorCode().toInt() & 0xff;
-        return {code == kCorrupt ? Result::Damaged : Result::NotADatabase, e.text()};
-    };
     if (!q.exec(QStringLiteral("PRAGMA page_count")) || !q.next())
-        return failed();
+        return failed(q.lastError());
     const qint64 pages = q.value(0).toLongLong();
     if (!q.exec(QStringLiteral("PRAGMA page_size")) || !q.next())
-        return failed();
+        return failed(q.lastError());
     const qint64 pageSize = q.value(0).toLongLong();
     // The header's own count of pages, which SQLite trusts only while it is current, and which a
     // cut-off copy keeps.

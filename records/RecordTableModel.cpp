@@ -81,13 +81,7 @@ void RecordTableModel::onRowsAppended(int first, int last) {
 // The set has already changed when it tells; the views learn of it here, one row at a time.
 void RecordTableModel::onRowInserted(int row) {
     // A new row goes at the end of the set: the views learn of the rows before it first.
-    if (row > m_rows) {
-        QScopedValueRollback following(m_following, true);
-        QScopedValueRollback changing(m_changing, true);
-        beginInsertRows({}, m_rows, row - 1);
-        m_rows = row;
-        endInsertRows();
-    }
+    fetchTo(row - 1);
     QScopedValueRollback following(m_following, true);
     // While the views are told, they still see the rows as they were: the set's row `row` and
     // everything after it stand one further on than the model's.
