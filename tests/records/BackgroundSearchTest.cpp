@@ -63,20 +63,22 @@ TEST_P(RecordsOnEveryStore, AKeystrokeStopsTheSearchBeforeItAndOnlyTheNewestIsSh
 
     k.search()->setText("many"); // every cheque
     ASSERT_TRUE(started.wait(10000));
+    // The first search may have shown its first screen by now; the rest of it never comes.
+    const qsizetype openedBefore = opened.size();
     k.search()->setText("many rare");
     k.waitForSearch();
 
-    // The first search ended unanswered, the second opened the set, once.
+    // The first search was stopped before its end, the second opened the set, once.
     ASSERT_EQ(finished.size(), 2);
     EXPECT_EQ(finished[0][1].toBool(), false);
     EXPECT_EQ(finished[1][1].toBool(), true);
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.size(), openedBefore + 1);
     EXPECT_EQ(k.ids(), rare);
     EXPECT_EQ(k.set->currentRow(), 0);
     k.expectInStep();
     // The first search's rows never arrive later either.
     QTest::qWait(50);
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.size(), openedBefore + 1);
     EXPECT_EQ(k.ids(), rare);
 }
 
