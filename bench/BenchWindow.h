@@ -2,7 +2,10 @@
 
 // The main window of a benchmark, started as the program starts it, the login answered.
 
+#include "app/DocumentKind.h"
 #include "app/TForm1.h"
+#include "kinds/Catalogue.h"
+#include "records/KindRecords.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,6 +55,17 @@ template <typename Done> void runUntil(Done done, int ms = 60000) {
     t.start();
     while (!done() && t.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Shows the window with the list of `kind` in front and waits until the list has every document,
+// not only its first screen.
+inline void showListLoaded(TForm1& window, int kind) {
+    showTab(window, Catalogue::kind(kind).listCaption);
+    window.show();
+    window.activateWindow();
+    settle();
+    KindRecords* records = window.kind(kind)->records();
+    runUntil([records] { return !records->isSearching(); });
 }
 
 } // namespace bench

@@ -153,13 +153,8 @@ int main(int argc, char** argv) {
     auto window = std::make_unique<TForm1>();
     if (!bench::startWindow(*window))
         return 2;
-    bench::showTab(*window, def.listCaption);
-    window->show();
-    window->activateWindow();
-    bench::settle();
+    bench::showListLoaded(*window, 1);
     KindRecords* records = window->kind(1)->records();
-    // The rest of the keys after the first screen.
-    bench::runUntil([records] { return !records->isSearching(); });
     auto* edit = window->findChild<QLineEdit*>(def.searchEdit);
     RecordGrid* grid = window->kind(1)->grid();
     RecordSet* set = window->kind(1)->query();

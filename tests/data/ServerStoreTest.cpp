@@ -4,8 +4,6 @@
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -195,15 +193,10 @@ namespace {
 // The server stops in the middle of an edit (a restart, the network) and comes back. A server of
 // its own, since the test run's is shared by the test programs running beside this one.
 TEST(ServerGoesAway, TheEditSurvivesNothingIsTakenAsSavedAndTheNextOperationReconnects) {
-    const QString folder =
-        ServerDatabase::clusterFolder() + QStringLiteral("-away%1").arg(QCoreApplication::applicationPid());
-    auto cluster = [&folder](const char* action) {
-        return QProcess::execute("bash", {ServerDatabase::clusterScript(), action, folder}) == 0;
-    };
-    ASSERT_TRUE(cluster("start"));
-    const auto removeCluster = qScopeGuard([&] { cluster("stop"); });
+    const PrivateCluster cluster(QStringLiteral("away"));
+    ASSERT_TRUE(cluster.run("start"));
     {
-        ServerDatabase base(folder);
+        ServerDatabase base(cluster.folder());
         ASSERT_TRUE(base.error().isEmpty()) << base.error().toStdString();
         TempInstall install;
         install.write("database.ini", base.ini());
@@ -222,7 +215,7 @@ TEST(ServerGoesAway, TheEditSurvivesNothingIsTakenAsSavedAndTheNextOperationReco
         set.Edit();
         set.setValue("m1", "typed");
 
-        ASSERT_TRUE(cluster("pause"));
+        ASSERT_TRUE(cluster.run("pause"));
         // The save that meets the lost connection, and one while the server is still away.
         for (int attempt = 0; attempt < 2; ++attempt) {
             SCOPED_TRACE(attempt);
@@ -232,7 +225,7 @@ TEST(ServerGoesAway, TheEditSurvivesNothingIsTakenAsSavedAndTheNextOperationReco
             EXPECT_TRUE(set.isModified());
         }
 
-        ASSERT_TRUE(cluster("resume"));
+        ASSERT_TRUE(cluster.run("resume"));
         EXPECT_NO_THROW(set.UpdateBatch());
         EXPECT_EQ(set.state(), RecordSet::State::Browse);
         EXPECT_EQ(stored(), "typed");
@@ -245,10 +238,10 @@ TEST(ServerGoesAway, TheEditSurvivesNothingIsTakenAsSavedAndTheNextOperationReco
         // server is there the next operation connects and finds the tables.
         set.close();
         Database::close();
-        ASSERT_TRUE(cluster("pause"));
+        ASSERT_TRUE(cluster.run("pause"));
         EXPECT_THROW(Database::open(), AppError);
         EXPECT_THROW(set.open(), AppError);
-        ASSERT_TRUE(cluster("resume"));
+        ASSERT_TRUE(cluster.run("resume"));
         EXPECT_NO_THROW(set.open());
         EXPECT_EQ(set.value("m1").toString(), "typed");
     }

@@ -7,9 +7,6 @@
 #include "kinds/KindForm.h"
 #include "records/KindRecords.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -24,14 +21,9 @@ protected:
 };
 
 TEST_F(ServerAwayTest, TheTypedDocumentStaysInTheFormUntilASaveReachesTheServer) {
-    const QString folder =
-        ServerDatabase::clusterFolder() + QStringLiteral("-form%1").arg(QCoreApplication::applicationPid());
-    auto cluster = [&folder](const char* action) {
-        return QProcess::execute("bash", {ServerDatabase::clusterScript(), action, folder}) == 0;
-    };
-    ASSERT_TRUE(cluster("start"));
-    const auto removeCluster = qScopeGuard([&] { cluster("stop"); });
-    ServerDatabase base(folder);
+    const PrivateCluster cluster(QStringLiteral("form"));
+    ASSERT_TRUE(cluster.run("start"));
+    ServerDatabase base(cluster.folder());
     ASSERT_TRUE(base.error().isEmpty()) << base.error().toStdString();
     install.write("database.ini", base.ini());
     Database::open();
@@ -42,14 +34,14 @@ TEST_F(ServerAwayTest, TheTypedDocumentStaysInTheFormUntilASaveReachesTheServer)
         QTest::keyClicks(m1, QStringLiteral("new declaration"));
         ASSERT_EQ(k.set->state(), RecordSet::State::Insert);
 
-        ASSERT_TRUE(cluster("pause"));
+        ASSERT_TRUE(cluster.run("pause"));
         EXPECT_THROW(k.records->saveClick(), AppError);
         EXPECT_THROW(k.records->saveClick(), AppError);
         EXPECT_EQ(m1->toPlainText(), QStringLiteral("new declaration"));
         EXPECT_EQ(k.set->state(), RecordSet::State::Insert);
         QTest::keyClicks(m1, QStringLiteral(", more"));
 
-        ASSERT_TRUE(cluster("resume"));
+        ASSERT_TRUE(cluster.run("resume"));
         EXPECT_NO_THROW(k.records->saveClick());
         EXPECT_EQ(k.set->state(), RecordSet::State::Browse);
         const QList<qint64> ids = storedIds("jk1");

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -35,6 +36,15 @@ QString ServerDatabase::clusterFolder() {
 
 QString ServerDatabase::clusterScript() {
     return QStringLiteral(TRFP_TEST_PG_SCRIPT);
+}
+
+PrivateCluster::PrivateCluster(const QString& name)
+    : m_folder(ServerDatabase::clusterFolder() +
+               QStringLiteral("-%1%2").arg(name).arg(QCoreApplication::applicationPid())) {}
+
+bool PrivateCluster::run(const char* action) const {
+    return QProcess::execute(QStringLiteral("bash"),
+                             {ServerDatabase::clusterScript(), QString::fromLatin1(action), m_folder}) == 0;
 }
 
 ServerDatabase::ServerDatabase(const QString& socketFolder)

@@ -53,6 +53,24 @@ private:
     QString m_error;
 };
 
+// A cluster of the test's own, for a test that takes its server away: the test run's cluster is
+// shared by the test programs running beside it. Stopped and removed with the object.
+class PrivateCluster {
+public:
+    // `name` tells the folder apart from the other private clusters of the test run.
+    explicit PrivateCluster(const QString& name);
+    ~PrivateCluster() { run("stop"); }
+    PrivateCluster(const PrivateCluster&) = delete;
+    PrivateCluster& operator=(const PrivateCluster&) = delete;
+
+    QString folder() const { return m_folder; }
+    // The cluster script's actions: "start", "pause" (the server stops answering), "resume".
+    bool run(const char* action) const;
+
+private:
+    QString m_folder;
+};
+
 // The store a test works on, made ready in the installation folder before the program opens it.
 class TestStore {
 public:
