@@ -2,6 +2,7 @@
 
 #include "data/Schema.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -196,23 +197,21 @@ QString SearchIndex::phrase(const QString& text) {
 
 QString SearchIndex::narrowed(const QSqlDatabase& db, const QString& table, const QString& sql,
                               const QString& text) {
-    const QString always = QStringLiteral("(1=1)");
-    if (db.driverName() != QLatin1String("QSQLITE") || !narrows(text) || !sql.contains(always) ||
-        !isComplete(db, table))
+    if (db.driverName() != QLatin1String("QSQLITE") || !narrows(text))
         return sql;
+    // A kind's search: every document of the table whose condition holds, newest first.
+    const QRegularExpression shape(
+        QStringLiteral(R"(^select \* from %1\s+where \(1=1\)(.*)\sorder by %2 desc\s*$)")
+            .arg(QRegularExpression::escape(table), QRegularExpression::escape(Schema::keyColumn())),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = shape.match(sql);
+    if (!m.hasMatch() || !isComplete(db, table))
+        return sql;
+    // The index hands its documents newest first, so the first screen of them is there without
+    // waiting for the rest. Their order is that of their numbers, which are the index's row ids.
     const QString index = quoted(indexTable(table));
-    // The search of a kind's list: the index hands its documents newest first, and the first
-    // screen of them is there without waiting for the rest. The documents' order is that of
-    // their numbers, which are the index's row ids.
-    const QString head = QStringLiteral("select * from %1\nwhere (1=1)").arg(table);
-    const QString tail = QStringLiteral(" ORDER BY %1 desc").arg(Schema::keyColumn());
-    if (sql.startsWith(head) && sql.endsWith(tail))
-        return QStringLiteral(
-                   "select %1.* from (select rowid as search_hit from %2 where %2 match :%3) join %1 on "
-                   "%4 = search_hit\nwhere (1=1)")
-                   .arg(quoted(table), index, phraseParameter(), quoted(Schema::keyColumn())) +
-               sql.mid(head.size(), sql.size() - head.size() - tail.size()) +
-               QStringLiteral(" ORDER BY search_hit desc");
-    return QString(sql).replace(always, QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH :%3)")
-                                            .arg(quoted(Schema::keyColumn()), index, phraseParameter()));
+    return QStringLiteral(
+               "select %1.* from (select rowid as search_hit from %2 where %2 match :%3) join %1 on "
+               "%4 = search_hit\nwhere (1=1)%5 ORDER BY search_hit desc")
+        .arg(quoted(table), index, phraseParameter(), quoted(Schema::keyColumn()), m.captured(1));
 }

@@ -31,9 +31,10 @@ public:
     // wildcard, since a trigram cannot stand for "%" or "_".
     static bool narrows(const QString& text);
 
-    // The search statement `sql` of `table` (whose condition starts with "(1=1)") limited to the
-    // documents the index finds for `text`, which is bound as the parameter named by
-    // phraseParameter() with the value phrase(text). `sql` itself when the index cannot help.
+    // A kind's search statement `sql` ("select * from <table> where (1=1) and (...) order by 编号
+    // desc") limited to the documents the index finds for `text`, which is bound as the parameter
+    // named by phraseParameter() with the value phrase(text), in the same order. `sql` itself for
+    // another statement or when the index cannot help.
     static QString narrowed(const QSqlDatabase& db, const QString& table, const QString& sql,
                             const QString& text);
     static QString phraseParameter() { return QStringLiteral("search_phrase"); }
