@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,9 +39,6 @@ using Catalogue::ControlKind;
 using Catalogue::FieldDef;
 
 namespace {
-
-// Room for "编号：" and seven digits.
-constexpr int kNumberWidth = 104;
 
 QLabel* addLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* l = new QLabel(text, parent);
@@ -171,12 +169,18 @@ void KindForm::buildToolPanel() {
     }
     m_print = button(m_def.printButton, QStringLiteral("打印&P"));
     m_preview = button(m_def.previewButton, QStringLiteral("预览&V"));
-    // Which document a save or a print is about, a million documents and more included.
+    // Which document a save or a print is about, in two short lines beside the buttons, so that
+    // the picture path still fits on the first line of a 1280-pixel screen. Room for seven digits.
     m_number = new QLabel(panel);
     m_number->setObjectName(m_def.toolPanel + "Number");
-    m_number->setGeometry(x + 4, buttonY, kNumberWidth, buttonH);
+    m_number->setAlignment(Qt::AlignCenter);
+    const QFontMetrics metrics(m_number->font());
+    const int numberW = std::max(metrics.horizontalAdvance(QStringLiteral("新单据")),
+                                 metrics.horizontalAdvance(QStringLiteral("8888888"))) +
+                        6;
+    m_number->setGeometry(x, buttonY - 3, numberW, buttonH + 6);
     showDocumentNumber(QString(), true);
-    x += 4 + kNumberWidth;
+    x += numberW;
 
     // The picture path takes the width that is left; the panel places it.
     QLabel* pathLabel = addLabel(panel, QStringLiteral("更换单据图片："), 0, 0);
@@ -399,7 +403,7 @@ void KindForm::focusField() {
 }
 
 void KindForm::showDocumentNumber(const QString& number, bool none) {
-    m_number->setText(QStringLiteral("编号：") + (none               ? QString()
+    m_number->setText(QStringLiteral("编号\n") + (none               ? QString()
                                                   : number.isEmpty() ? QStringLiteral("新单据")
                                                                      : number));
 }

@@ -92,7 +92,7 @@ public:
     QLineEdit* templateNameEdit() const { return m_kname; }
     // The number of the document the form shows, in the tool panel.
     QLabel* numberLabel() const { return m_number; }
-    // "编号：17"; `number` empty for a new document (新单据), `none` when no document is shown.
+    // "编号" over "17"; `number` empty for a new document (新单据), `none` when no document is shown.
     void showDocumentNumber(const QString& number, bool none = false);
 
     // Cheque only (nullptr on the other kinds).

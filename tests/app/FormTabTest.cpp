@@ -9,7 +9,6 @@
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "kinds/KindForm.h"
-#include "kinds/LayoutFile.h"
 #include "kinds/ListTab.h"
 #include "printing/PrintOutput.h"
 #include "records/RecordGrid.h"
@@ -27,13 +26,8 @@
 
 namespace {
 
-class FormTabTest : public MainWindowTest {
+class FormTabTest : public InstalledWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        for (const Catalogue::KindDef& def : Catalogue::kinds())
-            LayoutFile::writeBuiltinLayout(def);
-    }
     int tabIndex(const QString& caption) const {
         for (int i = 0; i < window->pages()->count(); ++i)
             if (window->pages()->tabText(i) == caption)
@@ -89,7 +83,7 @@ TEST_F(FormTabTest, SaveAndPrintSayWhatHappenedWithTheDocumentsNumber) {
     window->FormActivate();
     showTab(QStringLiteral("进出口申报单"));
     QLabel* number = form(1)->numberLabel();
-    EXPECT_EQ(number->text(), QStringLiteral("编号：%1").arg(id));
+    EXPECT_EQ(number->text(), QStringLiteral("编号\n%1").arg(id));
     EXPECT_TRUE(form(1)->findChild<QWidget*>(Catalogue::kind(1).toolPanel)->isAncestorOf(number));
 
     // A changed document.
@@ -100,13 +94,13 @@ TEST_F(FormTabTest, SaveAndPrintSayWhatHappenedWithTheDocumentsNumber) {
 
     // A new one gets its number from the store when it is saved.
     QTest::mouseClick(form(1)->addButton(), Qt::LeftButton);
-    EXPECT_EQ(number->text(), QStringLiteral("编号：新单据"));
+    EXPECT_EQ(number->text(), QStringLiteral("编号\n新单据"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("new"));
     QTest::mouseClick(form(1)->saveButton(), Qt::LeftButton);
     const QString newest = newestNumber(QStringLiteral("jk1"));
     ASSERT_NE(newest, QString::number(id));
     EXPECT_EQ(status(), QStringLiteral("已保存：编号 %1").arg(newest));
-    EXPECT_EQ(number->text(), QStringLiteral("编号：%1").arg(newest));
+    EXPECT_EQ(number->text(), QStringLiteral("编号\n%1").arg(newest));
 
     // Printed, to a PDF file standing in for the printer.
     const QString pdf = install.file(QStringLiteral("out.pdf"));
@@ -119,7 +113,7 @@ TEST_F(FormTabTest, SaveAndPrintSayWhatHappenedWithTheDocumentsNumber) {
     // Another document made current in the list shows its number.
     window->kind(1)->query()->setCurrentRow(0);
     EXPECT_EQ(number->text(),
-              QStringLiteral("编号：%1").arg(window->kind(1)->query()->value("编号").toString()));
+              QStringLiteral("编号\n%1").arg(window->kind(1)->query()->value("编号").toString()));
 
     // A new document with nothing typed is dropped by 保存: nothing was saved, nothing is said.
     window->statusBar()->clearMessage();

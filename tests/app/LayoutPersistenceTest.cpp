@@ -11,7 +11,6 @@
 #include "data/Database.h"
 #include "databound/FieldEdit.h"
 #include "kinds/KindForm.h"
-#include "kinds/LayoutFile.h"
 #include "preview/CalibrationAdjust.h"
 #include "printing/PrintOutput.h"
 
@@ -27,13 +26,8 @@ namespace {
 
 const QString kQuestion = QStringLiteral("版面或打印位置已修改，是否保存？");
 
-class LayoutPersistenceTest : public MainWindowTest {
+class LayoutPersistenceTest : public InstalledWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        for (const Catalogue::KindDef& def : Catalogue::kinds())
-            LayoutFile::writeBuiltinLayout(def);
-    }
     // Ends the program and starts it again on the same installation folder.
     void restart() {
         ASSERT_TRUE(window->close());
