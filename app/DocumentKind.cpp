@@ -36,6 +36,8 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
 
     m_records = new KindRecords(def, m_query, m_form, m_list, this);
     m_grid = m_records->grid();
+    connect(m_records, &KindRecords::saved, this, [this] { emit statusMessage(savedText(currentNumber())); });
+    connect(m_source, &DataSource::refreshed, this, &DocumentKind::showNumber);
 
     m_templates.attach(*m_form);
     attachOffsetFile(*m_form, &Application::report);
@@ -46,6 +48,8 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     connect(m_form, &KindForm::printClicked, m_printing, &KindPrinting::print);
     connect(m_form, &KindForm::previewClicked, m_printing, &KindPrinting::preview);
     connect(m_printing, &KindPrinting::previewOpened, this, &DocumentKind::previewOpened);
+    connect(m_printing, &KindPrinting::printed, this,
+            [this](const QStringList& numbers) { emit statusMessage(printedText(numbers)); });
     BatchButtons* batch = m_list ? m_list->batchButtons() : m_form->batchButtons();
     connect(batch, &BatchButtons::printClicked, m_printing,
             [this] { m_printing->batch(RecordGrid::Batch::Print); });
@@ -78,4 +82,39 @@ void DocumentKind::formTabShown() {
         m_query->Edit();
     }
     m_templates.formTabShown(*m_form);
+    m_form->focusField();
+}
+
+void DocumentKind::storeTemplate() {
+    m_templates.StoreTemplate(*m_form);
+}
+
+QString DocumentKind::currentNumber() const {
+    // A new document has no number until it is saved.
+    if (!m_query->isOpen() || m_query->currentRow() < 0 || m_query->state() == RecordSet::State::Insert)
+        return {};
+    return m_query->value(QStringLiteral("编号")).toString();
+}
+
+void DocumentKind::showNumber() {
+    const bool none = !m_query->isOpen() || m_query->currentRow() < 0;
+    m_form->showDocumentNumber(currentNumber(), none);
+}
+
+QString DocumentKind::savedText(const QString& number) {
+    return number.isEmpty() ? QStringLiteral("已保存") : QStringLiteral("已保存：编号 %1").arg(number);
+}
+
+QString DocumentKind::printedText(const QStringList& numbers) {
+    if (numbers.size() == 1)
+        return numbers.first().isEmpty() ? QStringLiteral("已打印：新单据（未保存，没有编号）")
+                                         : QStringLiteral("已打印：编号 %1").arg(numbers.first());
+    // A long batch names its first documents; the grid's selection shows the rest.
+    constexpr int kNamed = 10;
+    QStringList named = numbers.mid(0, kNamed);
+    QString text =
+        QStringLiteral("已打印 %1 张：编号 %2").arg(numbers.size()).arg(named.join(QStringLiteral("、")));
+    if (numbers.size() > kNamed)
+        text += QStringLiteral(" 等");
+    return text;
 }

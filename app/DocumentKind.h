@@ -46,13 +46,23 @@ public:
     void formTabShown();
     // Assigns the template name; a different text loads the template.
     void assignTemplateName();
+    // Stores the form's offsets, orientation and layout as a print does before printing.
+    void storeTemplate();
+
+    // What the status line says after a save or a print.
+    static QString savedText(const QString& number);
+    static QString printedText(const QStringList& numbers);
 
 signals:
     // The preview of the form tab is about to be shown (for tests to look at it while it is open).
     void previewOpened(PreviewDialog* dialog);
+    // A document was saved or printed: what the status line says.
+    void statusMessage(const QString& text);
 
 private:
     void knameChange();
+    void showNumber();
+    QString currentNumber() const;
 
     const Catalogue::KindDef& m_def;
     TemplateStore& m_templates;

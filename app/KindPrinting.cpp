@@ -67,16 +67,21 @@ QString KindPrinting::number(int row) const {
     return key.isNull() ? QString() : key.toString();
 }
 
+QString KindPrinting::currentNumber() const {
+    // A new document has no number yet.
+    return m_set->isOpen() && m_set->state() != RecordSet::State::Insert ? number(m_set->currentRow())
+                                                                         : QString();
+}
+
 void KindPrinting::print() {
     PrintRun::print(*m_form, m_templates, m_output);
+    emit printed({currentNumber()});
 }
 
 void KindPrinting::preview() {
     PreviewDocuments single;
     // The number of a stored document names its PDF; a new one has none yet.
-    single.numbers << (m_set->isOpen() && m_set->state() != RecordSet::State::Insert
-                           ? number(m_set->currentRow())
-                           : QString());
+    single.numbers << currentNumber();
     single.print = [this] { print(); };
     single.printCalibration = [this] { printCalibration(); };
     PreviewDialog dialog(*m_form, single, m_form->window());
@@ -156,8 +161,9 @@ void KindPrinting::printDocuments(const PreviewDocuments& batch) {
     }
     int at = -1;
     try {
-        PrintRun::printDocuments(*m_form, m_templates, *target, batch.count, batch.stepper(progress, at),
-                                 [&at] { at = -1; });
+        if (PrintRun::printDocuments(*m_form, m_templates, *target, batch.count, batch.stepper(progress, at),
+                                     [&at] { at = -1; }))
+            emit printed(batch.numbers);
     } catch (const AppError& e) {
         throw batch.named(at, e);
     }

@@ -31,12 +31,15 @@ public:
 signals:
     // A preview is about to be shown (for tests to look at it while it is open).
     void previewOpened(PreviewDialog* dialog);
+    // Documents went to the printer: their numbers, an empty one for a new document.
+    void printed(const QStringList& numbers);
 
 private:
     PreviewDocuments documents(const QVector<int>& rows);
     void printDocuments(const PreviewDocuments& documents);
     void exportDocuments(const PreviewDocuments& documents);
     QString number(int row) const;
+    QString currentNumber() const;
 
     const Catalogue::KindDef& m_def;
     KindForm* m_form;

@@ -7,6 +7,7 @@
 #include "app/IndexProgress.h"
 #include "app/RestoreRun.h"
 #include "app/StoreWatch.h"
+#include "app/TemplateQuestion.h"
 #include "backup/DailyBackup.h"
 #include "common/AppError.h"
 #include "common/AppTitle.h"
@@ -40,6 +41,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <utility>
 
 namespace {
 // The start-up runs from the program's entry, before the event loop, where the application
@@ -173,13 +175,22 @@ void TForm1::buildPages() {
         m_pgc->addTab(kind->form(), def.formCaption);
         if (kind->listTab())
             m_pgc->addTab(kind->listTab(), def.listCaption);
+        // Long enough to be read after a glance at the paper coming out.
+        connect(kind, &DocumentKind::statusMessage, this,
+                [this](const QString& text) { statusBar()->showMessage(text, 30000); });
     }
+    m_shownPage = m_pgc->currentWidget();
     connect(m_pgc, &QTabWidget::currentChanged, this, &TForm1::pageShown);
 }
 
 void TForm1::pageShown(int index) {
-    if (m_firstShown) // before that, the first tab's show runs in its place in firstShow()
-        showPage(index);
+    QWidget* left = std::exchange(m_shownPage, m_pgc->widget(index));
+    if (!m_firstShown) // before that, the first tab's show runs in its place in firstShow()
+        return;
+    for (DocumentKind* kind : m_kinds)
+        if (kind->form() == left)
+            TemplateQuestion::askOnLeaving(*kind);
+    showPage(index);
 }
 
 void TForm1::showPage(int index) {
@@ -209,6 +220,10 @@ bool TForm1::firstShow() {
             }
         for (DocumentKind* kind : m_kinds)
             kind->assignTemplateName();
+        // The cursor waits in the first field of the tab in front.
+        for (DocumentKind* kind : m_kinds)
+            if (kind->form() == m_pgc->currentWidget())
+                kind->form()->focusField();
     });
     return true;
 }
@@ -283,7 +298,9 @@ bool TForm1::askToSaveChanges() {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
-    if (!m_exiting && !askToSaveChanges()) {
+    // The documents first, then the forms' layouts and print positions; Cancel in either keeps
+    // the program open.
+    if (!m_exiting && !(askToSaveChanges() && TemplateQuestion::askBeforeClosing(m_kinds))) {
         e->ignore();
         return;
     }

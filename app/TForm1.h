@@ -77,6 +77,7 @@ private:
 
     QToolBar* m_toolbar = nullptr;
     QTabWidget* m_pgc = nullptr;
+    QWidget* m_shownPage = nullptr; // the tab in front, until another comes
     RecordSet* m_q7 = nullptr;
     RecordSet* m_userqry = nullptr;
     // A member, not a child: it goes before the forms it serves, whose widgets are children.

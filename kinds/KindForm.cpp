@@ -7,6 +7,7 @@
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
 #include "kinds/BatchButtons.h"
+#include "kinds/TemplateChanges.h"
 #include "kinds/TemplatePicture.h"
 #include "kinds/ToolPanel.h"
 
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +92,7 @@ KindForm::KindForm(const Catalogue::KindDef& def, QWidget* parent) : QWidget(par
     buildCanvas();
     if (def.cheque)
         buildChequeExtras();
+    m_changes = new TemplateChanges(*this);
 }
 
 FieldEdit* KindForm::edit(const QString& name) const {
@@ -110,6 +113,7 @@ QLineEdit* KindForm::hiddenEdit(const QString& name) const {
 void KindForm::buildToolPanel() {
     const bool cheque = m_def.cheque;
     auto* panel = new ToolPanel(this);
+    m_panel = panel;
     panel->setObjectName(m_def.toolPanel);
     static_cast<QVBoxLayout*>(layout())->addWidget(panel);
 
@@ -165,6 +169,18 @@ void KindForm::buildToolPanel() {
     }
     m_print = button(m_def.printButton, QStringLiteral("打印&P"));
     m_preview = button(m_def.previewButton, QStringLiteral("预览&V"));
+    // Which document a save or a print is about, in two short lines beside the buttons, so that
+    // the picture path still fits on the first line of a 1280-pixel screen. Room for seven digits.
+    m_number = new QLabel(panel);
+    m_number->setObjectName(m_def.toolPanel + "Number");
+    m_number->setAlignment(Qt::AlignCenter);
+    const QFontMetrics metrics(m_number->font());
+    const int numberW = std::max(metrics.horizontalAdvance(QStringLiteral("新单据")),
+                                 metrics.horizontalAdvance(QStringLiteral("8888888"))) +
+                        6;
+    m_number->setGeometry(x, buttonY - 3, numberW, buttonH + 6);
+    showDocumentNumber(QString(), true);
+    x += numberW;
 
     // The picture path takes the width that is left; the panel places it.
     QLabel* pathLabel = addLabel(panel, QStringLiteral("更换单据图片："), 0, 0);
@@ -363,6 +379,33 @@ void KindForm::buildChequeExtras() {
     auto* outer = static_cast<QVBoxLayout*>(layout());
     outer->addWidget(bar);
     outer->addWidget(m_gridHolder, 1);
+}
+
+QWidget* KindForm::firstField() const {
+    for (const FieldDef& f : m_def.fields) {
+        if (f.kind == ControlKind::Marker || f.readOnly)
+            continue;
+        if (QWidget* w = field(f.name))
+            return w;
+    }
+    return nullptr;
+}
+
+void KindForm::focusField() {
+    QWidget* last = focusWidget();
+    const bool inPanel = last && m_panel->isAncestorOf(last);
+    if (last && !inPanel && last->isVisibleTo(this) && last->isEnabled()) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* first = firstField())
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void KindForm::showDocumentNumber(const QString& number, bool none) {
+    m_number->setText(QStringLiteral("编号\n") + (none               ? QString()
+                                                  : number.isEmpty() ? QStringLiteral("新单据")
+                                                                     : number));
 }
 
 void KindForm::bindFields(DataSource& source) const {

@@ -22,6 +22,7 @@ class TemplatePicture;
 class BatchButtons;
 class BoundField;
 class DataSource;
+class TemplateChanges;
 
 // The form tab of one document kind: its tool panel along the top and below it the form canvas
 // holding the template picture with the field controls laid over it, at their built-in places,
@@ -51,6 +52,15 @@ public:
     QLineEdit* hiddenEdit(const QString& name) const;
     // Binds every field control to its column through `source` (the marker hl has none).
     void bindFields(DataSource& source) const;
+    // The field a document is filled in from: the first in tab order that takes typing.
+    QWidget* firstField() const;
+    // Puts the cursor into a field when the tab comes into view: the field the user was in on this
+    // form, else the first one; never a box of the tool panel, where typing moves the print.
+    void focusField();
+
+    // Whether the layout and the tool panel differ from what the layout file and the template
+    // row hold.
+    TemplateChanges& changes() const { return *m_changes; }
 
     // The tool panel as values: what the template row, the offset file and the print run use.
     // The controls stay the truth: these read what they show and show what they are given.
@@ -80,6 +90,10 @@ public:
     QPushButton* pictureButton() const { return m_tpbtn; }
     QLineEdit* picturePathEdit() const { return m_djtp; }
     QLineEdit* templateNameEdit() const { return m_kname; }
+    // The number of the document the form shows, in the tool panel.
+    QLabel* numberLabel() const { return m_number; }
+    // "编号" over "17"; `number` empty for a new document (新单据), `none` when no document is shown.
+    void showDocumentNumber(const QString& number, bool none = false);
 
     // Cheque only (nullptr on the other kinds).
     QDateEdit* datePicker() const { return m_szd; }     // szd
@@ -128,4 +142,7 @@ private:
     QLineEdit *m_hl = nullptr, *m_lcjzd = nullptr;
     QWidget* m_gridHolder = nullptr;
     BatchButtons* m_batch = nullptr;
+    QWidget* m_panel = nullptr;
+    QLabel* m_number = nullptr;
+    TemplateChanges* m_changes = nullptr;
 };

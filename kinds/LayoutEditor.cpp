@@ -3,6 +3,7 @@
 #include "common/Fonts.h"
 #include "common/Prompter.h"
 #include "kinds/KindForm.h"
+#include "kinds/LayoutFile.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -14,8 +15,7 @@
 #include <cmath>
 
 namespace {
-// A resize never makes a control smaller than this, so that it can still be found and pressed.
-constexpr int kMinSide = 8;
+using LayoutFile::kMinSide;
 // How close to the edge of the visible part of a canvas the mouse scrolls it along.
 constexpr int kScrollMargin = 16;
 

@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/InstallDir.h"
 #include "kinds/KindForm.h"
+#include "kinds/TemplateChanges.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@ const QString kLeft = QStringLiteral("left");
 const QString kTop = QStringLiteral("top");
 const QString kName = QStringLiteral("name");
 const QString kSize = QStringLiteral("size");
+const QString kWidth = QStringLiteral("width");
+const QString kHeight = QStringLiteral("height");
 
 bool hasFont(ControlKind kind) {
     return kind == ControlKind::Edit || kind == ControlKind::Memo;
@@ -62,6 +65,12 @@ template <typename F> void forEachSection(KindForm& form, F&& f) {
     }
 }
 
+// A width or height from the file, or the built-in one when it is missing or cannot be used.
+int sideOf(const IniFile& ini, const QString& section, const QString& key, int builtIn) {
+    const int side = ini.readInteger(section, key, builtIn);
+    return side >= LayoutFile::kMinSide && side <= LayoutFile::kMaxSide ? side : builtIn;
+}
+
 void ensureFolder() {
     QDir().mkpath(LayoutFile::folder());
 }
@@ -88,6 +97,8 @@ void LayoutFile::LoadLayout(KindForm& form) {
         w.move(ini.readInteger(section, kLeft, d.x()), ini.readInteger(section, kTop, d.y()));
         if (!hasFont(fd.kind))
             return;
+        w.resize(sideOf(ini, section, kWidth, fd.size.width()),
+                 sideOf(ini, section, kHeight, fd.size.height()));
         QFont f = w.font();
         const QString name = ini.readString(section, kName, Fonts::formFace());
         if (!name.isEmpty())
@@ -102,6 +113,7 @@ void LayoutFile::LoadLayout(KindForm& form) {
         w.setFont(f);
         w.setProperty(kSizeKeptFor, usable ? QVariant() : QVariant(w.font()));
     });
+    form.changes().layoutStored();
 }
 
 void LayoutFile::writeSection(IniFile& ini, const QString& section, ControlKind kind, QPoint pos,
@@ -124,8 +136,15 @@ void LayoutFile::SaveLayout(KindForm& form) {
         const bool keepSize = kept.isValid() && kept.value<QFont>() == f;
         writeSection(ini, section, fd.kind, w.pos(), f.family(),
                      keepSize ? std::nullopt : std::optional<int>(pointsOf(f)));
+        // A file without sizes stays as it was until the user resizes a control.
+        const bool sized = ini.value(section, kWidth) || ini.value(section, kHeight);
+        if (hasFont(fd.kind) && (w.size() != fd.size || sized)) {
+            ini.writeInteger(section, kWidth, w.width());
+            ini.writeInteger(section, kHeight, w.height());
+        }
     });
     ini.save();
+    form.changes().layoutStored();
 }
 
 bool LayoutFile::writeBuiltinLayout(const Catalogue::KindDef& kind) {

@@ -10,17 +10,27 @@ class IniFile;
 class KindForm;
 
 // The layout file of a template: Kdini/<template name>.ini beside the executable, one section per
-// field control (left, top, and for edits and memos the font's name and size in points). Widths
-// and heights are never stored.
+// field control (left, top, and for edits and memos the font's name and size in points). An edit
+// or memo the user resized has its width and height as two more keys of its section, after the
+// others; a reader that does not know them skips them, and one without them shows the control at
+// its built-in size.
 namespace LayoutFile {
+
+// The smallest side a resize leaves a control with, so that it can still be found and pressed,
+// and the largest side a file may give it (no canvas comes near).
+constexpr int kMinSide = 8;
+constexpr int kMaxSide = 4000;
 
 // Applies the file of the kind's current template name (the text of its template-name edit) to
 // its field controls. A missing file, section or key, or a value that is not an integer, gives
-// the key's default; nothing is reported. Creates the layout folder when it is missing.
+// the key's default (a width or height outside kMinSide..kMaxSide: the built-in one); nothing is
+// reported. Creates the layout folder when it is missing.
 void LoadLayout(KindForm& form);
 
-// Writes the position and font of every field control into the file, in one atomic write that
-// keeps every other section, key and comment of the file. Throws AppError naming the file.
+// Writes the position and font of every field control into the file, and the size of an edit or
+// memo whose size is not its built-in one (or whose section has a size already), in one atomic
+// write that keeps every other section, key and comment of the file. Throws AppError naming the
+// file.
 void SaveLayout(KindForm& form);
 
 // The layout file of the kind's current template name.

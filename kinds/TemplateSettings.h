@@ -11,4 +11,6 @@ struct TemplateSettings {
     QString hx; // horizontal offset in millimetres
     QString zx; // vertical offset in millimetres
     FormOrientation::Paper paper = FormOrientation::Paper::Landscape;
+
+    bool operator==(const TemplateSettings&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "kinds/KindForm.h"
 #include "kinds/LayoutFile.h"
 #include "kinds/PictureDecoder.h"
+#include "kinds/TemplateChanges.h"
 #include "kinds/TemplatePicture.h"
 
 namespace {
@@ -63,6 +64,7 @@ void TemplateStore::LoadTemplate(KindForm& form) {
     form.showSettings({QString::number(offsetOf(m_q7->value(colHx))),
                        QString::number(offsetOf(m_q7->value(colZx))),
                        FormOrientation::fromText(m_q7->value(colDirection).toString())});
+    form.changes().settingsStored();
     LayoutFile::LoadLayout(form);
 }
 
@@ -140,4 +142,10 @@ void TemplateStore::StoreTemplateRow(KindForm& form) {
     m_q7->setValue(colZx, zx);
     m_q7->setValue(colDirection, FormOrientation::text(settings.paper));
     m_q7->UpdateBatch();
+    form.changes().settingsStored();
+}
+
+void TemplateStore::StoreTemplate(KindForm& form) {
+    StoreTemplateRow(form);
+    LayoutFile::SaveLayout(form);
 }

@@ -41,6 +41,9 @@ public:
     // Offsets and orientation into the row (the print run's first step). An offset that is not
     // an integer throws AppError quoting it, and the row stays as it was.
     void StoreTemplateRow(KindForm& form);
+    // What a print stores before printing: the template row, then the layout file. Throws
+    // AppError as those do; a failing row leaves the layout file unwritten.
+    void StoreTemplate(KindForm& form);
 
 signals:
     // The form's latest picture request is over: shown, or reported as not loadable.

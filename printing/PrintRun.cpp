@@ -3,7 +3,6 @@
 #include "common/Fonts.h"
 #include "databound/FieldMemo.h"
 #include "kinds/KindForm.h"
-#include "kinds/LayoutFile.h"
 #include "kinds/TemplateStore.h"
 #include "printing/MemoLines.h"
 #include "printing/MmTextOut.h"
@@ -89,8 +88,7 @@ void PrintRun::print(KindForm& form, TemplateStore& store, const PrintOutput& ou
 void PrintRun::print(KindForm& form, TemplateStore& store, PrintTarget& target) {
     // The paper size is left to the printer.
     target.setOrientation(form.printOrientation());
-    store.StoreTemplateRow(form);
-    LayoutFile::SaveLayout(form);
+    store.StoreTemplate(form);
     target.beginDocument(form.def().templateName);
     try {
         placeFields(form, target);
@@ -105,8 +103,7 @@ void PrintRun::print(KindForm& form, TemplateStore& store, PrintTarget& target) 
 bool PrintRun::printDocuments(KindForm& form, TemplateStore& store, PrintTarget& target, int count,
                               const std::function<bool(int)>& show, const std::function<void()>& placed) {
     target.setOrientation(form.printOrientation());
-    store.StoreTemplateRow(form);
-    LayoutFile::SaveLayout(form);
+    store.StoreTemplate(form);
     target.beginDocument(form.def().templateName);
     try {
         for (int i = 0; i < count; ++i) {

@@ -79,24 +79,18 @@ QString KindRecords::allNewestFirstSql(const Catalogue::KindDef& def) {
     return QStringLiteral("select * from %1 order by 编号 desc").arg(def.table);
 }
 
-QWidget* KindRecords::firstField() const {
-    for (const Catalogue::FieldDef& f : m_def.fields) {
-        if (f.kind == Catalogue::ControlKind::Marker || f.readOnly)
-            continue;
-        if (QWidget* w = m_form->field(f.name))
-            return w;
-    }
-    return nullptr;
-}
-
 void KindRecords::addClick() {
     m_set->Append();
-    if (QWidget* w = firstField())
+    if (QWidget* w = m_form->firstField())
         w->setFocus(Qt::OtherFocusReason);
 }
 
 void KindRecords::saveClick() {
+    // A new document with nothing typed in is dropped, not saved.
+    const bool emptyNew = m_set->state() == RecordSet::State::Insert && !m_set->isModified();
     m_set->UpdateBatch();
+    if (!emptyNew)
+        emit saved();
 }
 
 void KindRecords::deleteClick() {

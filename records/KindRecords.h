@@ -53,11 +53,12 @@ public slots:
     void searchChange(const QString& text);
 
 signals:
+    // 保存 has written the current document, or found nothing of it to write.
+    void saved();
     // The newest search has opened the set, or failed; an older one that was stopped never does.
     void searchFinished();
 
 private:
-    QWidget* firstField() const;
     void opened(const std::shared_ptr<SnapshotReader::Snapshot>& snapshot);
     void tellWhenDone();
 

@@ -157,6 +157,11 @@ void RecordGrid::keyPressEvent(QKeyEvent* e) {
         break;
     case Qt::Key_Backtab:
     case Qt::Key_Tab:
+        // Ctrl+Tab and Ctrl+Shift+Tab belong to the tabs the grid is on, as everywhere else.
+        if (mods & Qt::ControlModifier) {
+            e->ignore();
+            return;
+        }
         // Shift+Tab on the first cell stays there rather than leaving the grid.
         if ((e->key() == Qt::Key_Backtab || mods == Qt::ShiftModifier) && currentIndex().isValid() &&
             currentIndex().row() == 0 && currentIndex().column() == 0) {

@@ -17,8 +17,9 @@ class RecordTableModel;
 // Keys: typing edits the cell; Tab moves between cells (past the last cell of the last row it
 // appends a row, Shift+Tab stops at the first cell); Insert starts a new row; Down on the last
 // row appends one; Ctrl+Delete deletes the current row after "Delete record?"; Esc undoes the
-// cell being edited and a second Esc the whole row. Leaving the grid drops a new row that holds
-// nothing yet.
+// cell being edited and a second Esc the whole row; Ctrl+Tab and Ctrl+Shift+Tab leave for the next
+// or previous tab of the window, also from a cell being edited. Leaving the grid drops a new row
+// that holds nothing yet.
 class RecordGrid : public QTableView {
     Q_OBJECT
 public:

@@ -64,9 +64,12 @@ bool RecordGridDelegate::eventFilter(QObject* watched, QEvent* event) {
         const bool rowKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
                             key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
         // Ctrl+Delete deletes the record, also while a cell is being edited; the row keys leave
-        // a memo cell for the grid (a one-line editor passes them on by itself).
+        // a memo cell for the grid (a one-line editor passes them on by itself); Ctrl+Tab and
+        // Ctrl+Shift+Tab go through the grid to the tabs of the window.
+        const bool tabKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         const bool forGrid = (key->key() == Qt::Key_Delete && mods == Qt::ControlModifier) ||
-                             (rowKey && mods == Qt::NoModifier && qobject_cast<QPlainTextEdit*>(editor));
+                             (rowKey && mods == Qt::NoModifier && qobject_cast<QPlainTextEdit*>(editor)) ||
+                             (tabKey && mods & Qt::ControlModifier);
         if (forGrid) {
             emit commitData(editor);
             emit closeEditor(editor, NoHint);

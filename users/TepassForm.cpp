@@ -10,6 +10,7 @@
 #include "users/UserGridModel.h"
 #include "users/WindowPlacement.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,6 +56,11 @@ TepassForm::TepassForm(RecordSet* userqry, QWidget* parent)
     m_zwedit->setObjectName(QStringLiteral("zwedit"));
     m_dst->bind(m_uedit, QStringLiteral("用户"));
     m_dst->bind(m_zwedit, QStringLiteral("职务"));
+
+    // A clerk types user, Tab, password, Tab, job title: 无密码 comes after the three boxes.
+    QWidget::setTabOrder(m_uedit, m_pass->box());
+    QWidget::setTabOrder(m_pass->box(), m_zwedit);
+    QWidget::setTabOrder(m_zwedit, m_pass->noPassword());
 
     auto* boxes = new QGridLayout;
     boxes->addWidget(new QLabel(QStringLiteral("用户："), this), 0, 0);

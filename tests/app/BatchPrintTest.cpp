@@ -13,7 +13,6 @@
 #include "databound/FieldEdit.h"
 #include "kinds/BatchButtons.h"
 #include "kinds/KindForm.h"
-#include "kinds/LayoutFile.h"
 #include "kinds/ListTab.h"
 #include "preview/CalibrationAdjust.h"
 #include "preview/PreviewDialog.h"
@@ -41,14 +40,8 @@ namespace {
 constexpr double tolerance = 0.5 * 72.0 / 25.4; // half a millimetre in points
 constexpr double mmToPt = 72.0 / 25.4;
 
-class BatchPrintTest : public MainWindowTest {
+class BatchPrintTest : public InstalledWindowTest {
 protected:
-    // The forms' own layouts, as an installation has them: every field at its place on the form.
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        for (const Catalogue::KindDef& def : Catalogue::kinds())
-            LayoutFile::writeBuiltinLayout(def);
-    }
     // The 编号 of the document in grid row `row`.
     qint64 idAt(int kind, int row) const {
         return set(kind)->value(row, set(kind)->columnIndex(QStringLiteral("编号"))).toLongLong();

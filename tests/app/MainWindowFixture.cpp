@@ -3,6 +3,7 @@
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
 #include "data/Database.h"
+#include "kinds/LayoutFile.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +14,12 @@
 #include <QTest>
 
 void MainWindowTest::SetUp() {}
+
+void InstalledWindowTest::SetUp() {
+    MainWindowTest::SetUp();
+    for (const Catalogue::KindDef& def : Catalogue::kinds())
+        LayoutFile::writeBuiltinLayout(def);
+}
 
 void MainWindowTest::TearDown() {
     window.reset();

@@ -34,3 +34,10 @@ protected:
     std::unique_ptr<TForm1> window;
     int loginRuns = 0;
 };
+
+// The same with the forms' own layouts, as an installation has them: every field at its place on
+// the form.
+class InstalledWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override;
+};

@@ -6,6 +6,7 @@
 #include "kinds/KindForm.h"
 #include "kinds/ListTab.h"
 #include "kinds/TemplatePicture.h"
+#include "kinds/ToolPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -604,6 +605,24 @@ TEST(KindForm, ToolPanelStaysReachableOnSmallAndWideScreens) {
             const QRect print = form.printButton()->geometry();
             EXPECT_TRUE(path->x() > print.right() || path->y() > print.bottom());
         }
+    }
+}
+
+// A 1280-pixel screen, the most common in an office, shows every tool panel, the document's
+// number included, on one line, so the cheque's list keeps its height.
+TEST(KindForm, ToolPanelIsOneLineAt1280Pixels) {
+    for (const KindDef& k : Catalogue::kinds()) {
+        SCOPED_TRACE(k.templateName.toStdString());
+        KindForm form(k);
+        form.resize(1270, 700); // the page inside the tab widget of a 1280-pixel window
+        form.show();
+        auto* panel = form.findChild<ToolPanel*>(k.toolPanel);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->isWrapped());
+        const QRect number = form.numberLabel()->geometry();
+        EXPECT_GT(number.left(), form.previewButton()->geometry().right());
+        EXPECT_LT(number.right(), form.picturePathEdit()->x());
+        EXPECT_TRUE(panel->rect().contains(number));
     }
 }
 

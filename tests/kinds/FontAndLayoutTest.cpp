@@ -152,7 +152,7 @@ TEST_F(FontAndLayoutTest, OnlyASavedLayoutOutlivesTheProgram) {
         QWidget* z1Again = afterRestart(4, "z1", later);
         EXPECT_EQ(z1Again->pos(), stored);
         QWidget* x1Again = later->field("x1");
-        EXPECT_EQ(x1Again->size(), builtIn); // sizes are never stored
+        EXPECT_EQ(x1Again->size(), builtIn + QSize(-100, 30)); // the size as resized before the save
         EXPECT_EQ(Fonts::pixelsToPoints(x1Again->font().pixelSize()), 16);
         EXPECT_FALSE(x1Again->font().bold()); // style shows on screen only
     }

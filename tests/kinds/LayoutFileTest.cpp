@@ -154,7 +154,7 @@ TEST(LayoutFile, FirstSaveOfTheDeclaration) {
 TEST(LayoutFile, SaveKeepsForeignContentAndRoundTrips) {
     TempInstall inst;
     inst.write(QString::fromUtf8("Kdini/支票.ini"),
-               Gbk::encode(QString::fromUtf8(";手工注释\r\n[z1]\r\nwidth=500\r\nLEFT=1\r\n"
+               Gbk::encode(QString::fromUtf8(";手工注释\r\n[z1]\r\ncolour=red\r\nLEFT=1\r\n"
                                              "[mine]\r\nk=v\r\n")));
     Form cheque(4);
     LayoutFile::LoadLayout(cheque.form);
@@ -168,7 +168,7 @@ TEST(LayoutFile, SaveKeepsForeignContentAndRoundTrips) {
 
     const QString text = Gbk::decode(inst.read(QString::fromUtf8("Kdini/支票.ini")));
     EXPECT_TRUE(
-        text.startsWith(QString::fromUtf8(";手工注释\r\n[z1]\r\nwidth=500\r\nLEFT=33\r\n"
+        text.startsWith(QString::fromUtf8(";手工注释\r\n[z1]\r\ncolour=red\r\nLEFT=33\r\n"
                                           "top=44\r\nname=宋体\r\nsize=12\r\n[mine]\r\nk=v\r\n[z2]\r\n")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith("[hl]\r\nleft=-5\r\ntop=300\r\n"));
@@ -180,6 +180,70 @@ TEST(LayoutFile, SaveKeepsForeignContentAndRoundTrips) {
     EXPECT_EQ(again.f("hl")->pos(), QPoint(-5, 300));
     EXPECT_EQ(again.f("x1")->font().family(), QString("DejaVu Serif"));
     EXPECT_EQ(again.f("x1")->font().pixelSize(), 21); // 16 points
+}
+
+// An edit or memo the user resized keeps its size in two more keys of its section, after the
+// four every reader knows; controls at their built-in size leave the file as it always was.
+TEST(LayoutFile, AResizedControlKeepsItsSizeInTwoMoreKeys) {
+    TempInstall inst;
+    const Catalogue::KindDef& kind = Catalogue::kind(1);
+    const QSize m3Size = Catalogue::field(kind, "m3")->size;
+    Form decl(1); // every control at its built-in place and size
+    decl.f("m3")->resize(300, 90);
+    decl.f("e5")->resize(50, 30);
+    LayoutFile::SaveLayout(decl.form);
+
+    const QString name = QString::fromUtf8("Kdini/进口单1.ini");
+    const QStringList six{"left", "top", "name", "size", "width", "height"},
+        four{"left", "top", "name", "size"};
+    const QStringList two{"left", "top"};
+    for (const auto& [section, keys] : sectionsOf(inst.read(name))) {
+        const QStringList expected = section == "m3" || section == "e5" ? six
+                                     : section.startsWith('c')          ? two
+                                                                        : four;
+        EXPECT_EQ(keys, expected) << section.toStdString();
+    }
+    EXPECT_TRUE(inst.read(name).contains("[m3]\r\nleft=387\r\ntop=155\r\nname=\xCB\xCE\xCC\xE5\r\nsize=11\r\n"
+                                         "width=300\r\nheight=90\r\n"));
+
+    Form again(1);
+    LayoutFile::LoadLayout(again.form);
+    EXPECT_EQ(again.f("m3")->size(), QSize(300, 90));
+    EXPECT_EQ(again.f("e5")->size(), QSize(50, 30));
+    EXPECT_EQ(again.f("e6")->size(), Catalogue::field(kind, "e6")->size);
+
+    // Back at its built-in size, the memo says so in its keys.
+    again.f("m3")->resize(m3Size);
+    LayoutFile::SaveLayout(again.form);
+    const IniFile ini(inst.file(name));
+    EXPECT_EQ(ini.readInteger("m3", "width", 0), m3Size.width());
+    EXPECT_EQ(ini.readInteger("m3", "height", 0), m3Size.height());
+
+    // A template load puts back a size changed since the file was written.
+    again.f("e6")->resize(77, 77);
+    again.f("e5")->resize(99, 99);
+    LayoutFile::LoadLayout(again.form);
+    EXPECT_EQ(again.f("e6")->size(), Catalogue::field(kind, "e6")->size);
+    EXPECT_EQ(again.f("e5")->size(), QSize(50, 30));
+}
+
+TEST(LayoutFile, ASizeThatCannotBeUsedGivesTheBuiltInOne) {
+    const QSize builtIn = Catalogue::field(Catalogue::kind(1), "e5")->size;
+    const struct {
+        const char* value;
+        int side; // 0: the built-in one
+    } cases[] = {{"8", 8},   {"4000", 4000}, {"0x40", 64}, {"7", 0}, {"0", 0},
+                 {"-50", 0}, {"4001", 0},    {"abc", 0},   {"", 0},  {"99999999999", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        TempInstall inst;
+        inst.write(QString::fromUtf8("Kdini/进口单1.ini"), QByteArray("[e5]\r\nleft=1\r\ntop=2\r\nwidth=") +
+                                                               c.value + "\r\nheight=" + c.value + "\r\n");
+        Form decl(1);
+        LayoutFile::LoadLayout(decl.form);
+        EXPECT_EQ(decl.f("e5")->size(), c.side ? QSize(c.side, c.side) : builtIn);
+        EXPECT_EQ(decl.f("e5")->pos(), QPoint(1, 2));
+    }
 }
 
 TEST(LayoutFile, FailedWriteNamesTheFileAndKeepsThePreviousOne) {

@@ -301,3 +301,30 @@ TEST_P(EpassTestOnEveryStore, FailedPostKeepsGridOnTheCurrentRow) {
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_EQ(box("uedit")->text(), QStringLiteral("甲丁"));
 }
+
+// A clerk types user, Tab, password, Tab, job title: each lands in its box, and the choice of no
+// password comes after them, so the title is not typed into nowhere.
+TEST_F(EpassTest, TabGoesFromUserToPasswordToJobTitleThenToNoPassword) {
+    seed({{"甲", "1", "经理"}});
+    openDialog();
+    button("addbtn")->click();
+    ASSERT_EQ(QApplication::focusWidget(), box("uedit"));
+    auto* none = dlg->findChild<QCheckBox*>("nopass");
+    const QList<QWidget*> order{box("uedit"), box("passedit"), box("zwedit"), none};
+    const QStringList typed{"丙", "Pw", "出纳"};
+    for (int i = 0; i < typed.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(QApplication::focusWidget(), order[i]);
+        type(QApplication::focusWidget(), typed[i]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), none);
+    EXPECT_FALSE(none->isChecked());
+    // Shift+Tab goes back the same way.
+    QTest::keyClick(none, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), box("zwedit"));
+
+    button("savebtn")->click();
+    EXPECT_EQ(stored(), (QStringList{"甲|1|经理", "丙|<hash>|出纳"}));
+    EXPECT_TRUE(PasswordHash::matches(storedPassword(1), "Pw"));
+}
