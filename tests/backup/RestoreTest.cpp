@@ -4,6 +4,8 @@
 #include "backup/BackupRestore.h"
 #include "common/AppError.h"
 #include "data/Database.h"
+#include "data/RecordConflict.h"
+#include "data/RecordSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,6 +179,40 @@ TEST_F(RestoreTest, BackupThisProgramCannotUseIsRefused) {
     }
     // A sound backup of this program passes.
     EXPECT_NO_THROW(BackupRestore::check(BackupMaker::make(false, {})));
+}
+
+// Another copy of the program shows a document saved after the backup; after the restore a
+// new document is saved. The other copy's edit of the document it shows must not land in it.
+TEST_F(RestoreTest, AnotherCopysEditNeverLandsInADocumentSavedAfterTheRestore) {
+    exec("insert into jk1 (m1) values ('备份前')");
+    const Backup b = BackupMaker::make(false, {});
+    exec("insert into jk1 (m1) values ('备份后')");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(install.file("trfp.db"));
+        ASSERT_TRUE(other.open());
+    }
+    {
+        RecordSet theirs("jk1qry", nullptr, "other");
+        theirs.setSql("select * from jk1 order by 编号");
+        theirs.setBaseTable("jk1", "编号");
+        theirs.open();
+        theirs.setCurrentRow(1);
+        ASSERT_EQ(theirs.value("m1").toString(), QStringLiteral("备份后"));
+
+        Database::close();
+        BackupRestore::replaceStore(b, {});
+        Database::open();
+        exec("insert into jk1 (m1) values ('恢复后')");
+
+        theirs.Edit();
+        theirs.setValue("e1", "另一副本的修改");
+        EXPECT_THROW(theirs.UpdateBatch(), RecordConflict);
+        EXPECT_EQ(column("select m1 || '|' || coalesce(e1, '') from jk1 order by 编号"),
+                  QStringList({"备份前|", "恢复后|"}));
+    }
+    QSqlDatabase::database("other", false).close();
+    QSqlDatabase::removeDatabase("other");
 }
 
 } // namespace
