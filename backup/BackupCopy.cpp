@@ -132,14 +132,23 @@ void BackupCopy::backUp(sqlite3* source, const QString& target, const Progress& 
 void BackupCopy::restore(const QString& source, const QString& target, const Progress& progress,
                          const QString& former) {
     Connection from(source, SQLITE_OPEN_READONLY);
-    const QHash<QString, qint64> handedOut = highestNumbers(QFileInfo::exists(target) ? target : former);
+    const bool existed = QFileInfo::exists(target);
+    const QHash<QString, qint64> handedOut = highestNumbers(existed ? target : former);
     StoreFiles::restrict(target);
-    Connection to(target, SQLITE_OPEN_READWRITE);
-    const int rc = copyPages(to.db, from.db, progress);
-    if (rc != SQLITE_OK)
-        throw AppError(QStringLiteral("无法用备份“%1”恢复数据库：%2")
-                           .arg(source, QString::fromUtf8(sqlite3_errstr(rc))));
-    keepNumbers(to.db, handedOut);
+    try {
+        Connection to(target, SQLITE_OPEN_READWRITE);
+        const int rc = copyPages(to.db, from.db, progress);
+        if (rc != SQLITE_OK)
+            throw AppError(QStringLiteral("无法用备份“%1”恢复数据库：%2")
+                               .arg(source, QString::fromUtf8(sqlite3_errstr(rc))));
+        keepNumbers(to.db, handedOut);
+    } catch (...) {
+        // A store made here for the copy is not left behind empty, where the next start would
+        // take it for a new one.
+        if (!existed)
+            removeFile(target);
+        throw;
+    }
 }
 
 QHash<QString, qint64> BackupCopy::highestNumbers(const QString& file) {
@@ -205,10 +214,27 @@ void BackupCopy::keepNumbers(sqlite3* db, const QHash<QString, qint64>& handedOu
 }
 
 QString BackupCopy::integrityProblem(const QString& file) {
+    return checkProblem(file, "PRAGMA integrity_check", {});
+}
+
+QString BackupCopy::pageProblem(const QString& file, const Progress& progress) {
+    return checkProblem(file, "PRAGMA quick_check", progress);
+}
+
+QString BackupCopy::checkProblem(const QString& file, const char* pragma, const Progress& progress) {
     try {
         Connection c(file, SQLITE_OPEN_READONLY);
+        // A long check keeps the window's events flowing.
+        if (progress)
+            sqlite3_progress_handler(
+                c.db, 100000,
+                [](void* p) {
+                    (*static_cast<const Progress*>(p))(1, 1);
+                    return 0;
+                },
+                const_cast<Progress*>(&progress));
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(c.db, pragma, -1, &s, nullptr) != SQLITE_OK)
             return message(c.db);
         QStringList lines;
         int rc;

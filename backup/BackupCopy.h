@@ -39,4 +39,10 @@ public:
     // SQLite's full integrity check of a file, opened read-only: empty when it is sound, else
     // what is wrong (its first lines).
     static QString integrityProblem(const QString& file);
+    // SQLite's check of every page (quick_check), as the store gets at open: what a copy of a
+    // damaged store carries along. `progress` is called now and then while it runs.
+    static QString pageProblem(const QString& file, const Progress& progress);
+
+private:
+    static QString checkProblem(const QString& file, const char* pragma, const Progress& progress);
 };

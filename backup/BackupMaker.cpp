@@ -86,8 +86,8 @@ void removeParts(const QString& folder) {
 
 // A copy that fails its own check (the store was damaged already, a disk fault while writing) is
 // not kept: it would be offered for a restore as the newest backup.
-void checkCopy(const QString& partFile, const QString& name) {
-    const QString problem = BackupCopy::integrityProblem(partFile);
+void checkCopy(const QString& partFile, const QString& name, const BackupCopy::Progress& progress) {
+    const QString problem = BackupCopy::pageProblem(partFile, progress);
     if (!problem.isEmpty())
         throw AppError(
             QStringLiteral("备份“%1”没有通过检查，没有保留：数据库可能已经损坏。\n%2").arg(name, problem));
@@ -110,7 +110,7 @@ Backup makeFrom(sqlite3* source, bool beforeRestore, const BackupCopy::Progress&
         StoreFiles::makePrivateFolder(partDir);
         copyFiles(partDir);
         BackupCopy::backUp(source, partFile, progress);
-        checkCopy(partFile, name + QStringLiteral(".db"));
+        checkCopy(partFile, name + QStringLiteral(".db"), progress);
         if (!QDir().rename(partDir, filesDir) || !QFile::rename(partFile, file))
             throw AppError(QStringLiteral("无法在“%1”中命名备份“%2”。").arg(folder, name));
     } catch (...) {

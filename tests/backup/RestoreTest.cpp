@@ -215,4 +215,15 @@ TEST_F(RestoreTest, AnotherCopysEditNeverLandsInADocumentSavedAfterTheRestore) {
     QSqlDatabase::removeDatabase("other");
 }
 
+// A restore that fails where no store stands (a damaged one moved aside) leaves none behind: an
+// empty file there would be taken for a new store at the next start.
+TEST_F(RestoreTest, FailedRestoreWhereNoStoreStandsLeavesNone) {
+    const Backup b = BackupMaker::make(false, {});
+    Database::close();
+    ASSERT_TRUE(QFile::rename(install.file("trfp.db"), install.file("trfp-损坏-20261212-080000.db")));
+    install.write("backup/" + QFileInfo(b.file).fileName(), QByteArray(8192, 'x')); // no database
+    EXPECT_THROW(BackupRestore::replaceStore(b, {}), AppError);
+    EXPECT_FALSE(QFileInfo::exists(install.file("trfp.db")));
+}
+
 } // namespace
