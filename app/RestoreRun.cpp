@@ -7,12 +7,17 @@
 #include "backup/BackupRestore.h"
 #include "common/AppError.h"
 #include "common/AppTitle.h"
+#include "common/InstallDir.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
 #include "data/StoreDamaged.h"
+#include "data/StoreFiles.h"
+#include "data/StoreLock.h"
 #include "kinds/Catalogue.h"
 
+#include <QFileInfo>
 #include <QStringList>
+#include <optional>
 
 QString RestoreRun::describe(const Backup& backup) {
     const QList<int> counts = BackupCatalog::documentCounts(backup);
@@ -26,6 +31,55 @@ QString RestoreRun::describe(const Backup& backup) {
         .arg(backup.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), parts.join(QStringLiteral("、")));
 }
 
+namespace {
+// Held while the store is replaced: no other copy of the program has it open, and one that
+// starts meanwhile waits at its open.
+class Alone {
+public:
+    explicit Alone(const QString& store) {
+        if (!StoreLock::takeAlone(store))
+            throw AppError(QStringLiteral("本程序的另一个副本（另一个窗口）正在使用数据库“%1”，"
+                                          "现在不能恢复。\n请先退出本程序的其他副本，再恢复。")
+                               .arg(store));
+    }
+    Alone(const Alone&) = delete;
+    Alone& operator=(const Alone&) = delete;
+    ~Alone() { StoreLock::endAlone(Database::isOpen()); }
+};
+
+// The present store is kept before it is replaced, also when the program could not open it: as
+// a backup marked 恢复前 when it can be read, else moved aside as it is. Returns the store the
+// numbers handed out are to be taken from when it is no longer in its place.
+QString keepPresent(QWidget* window) {
+    const QString store = InstallDir::file(Database::fileName());
+    BackupProgress progress(QStringLiteral("正在备份当前数据…"), window);
+    if (Database::isOpen()) {
+        BackupMaker::make(true, progress.callback());
+        return QString();
+    }
+    if (!QFileInfo::exists(store))
+        return StoreFiles::keptAside(store); // a damaged store stands aside already
+    try {
+        BackupMaker::makeOfFile(store, true, progress.callback());
+        return QString();
+    } catch (const AppError&) {
+        return StoreFiles::keepAside(store);
+    }
+}
+
+// The newest backup that passes its check; the list is empty when none does.
+QList<Backup> newestSound() {
+    for (const Backup& b : BackupCatalog::list()) {
+        try {
+            BackupRestore::check(b);
+            return {b};
+        } catch (const AppError&) {
+        }
+    }
+    return {};
+}
+} // namespace
+
 bool RestoreRun::run(const Backup& backup) {
     const QString question =
         QStringLiteral("确实要用%1恢复数据吗？\n\n恢复前，当前的数据会先另做一份备份（名称中有“恢复前”），"
@@ -38,19 +92,20 @@ bool RestoreRun::run(const Backup& backup) {
     if (!m_window.postPendingEdits())
         return false;
     BackupRestore::check(backup);
-    {
-        BackupProgress progress(QStringLiteral("正在备份当前数据…"), &m_window);
-        BackupMaker::make(true, progress.callback());
-    }
+    const bool wasOpen = Database::isOpen();
+    std::optional<Alone> alone;
+    alone.emplace(InstallDir::file(Database::fileName()));
+    const QString former = keepPresent(&m_window);
     m_window.closeRecordSets();
     Database::close();
     try {
         BackupProgress progress(QStringLiteral("正在恢复数据…"), &m_window);
-        BackupRestore::replaceStore(backup, progress.callback());
+        BackupRestore::replaceStore(backup, progress.callback(), former);
         BackupRestore::replaceFiles(backup);
     } catch (...) {
         // The store is as it was: the window works on with it.
-        Database::open();
+        if (wasOpen)
+            Database::open();
         m_window.reloadAfterRestore();
         throw;
     }
@@ -60,6 +115,7 @@ bool RestoreRun::run(const Backup& backup) {
         Database::open(index.callback());
     }
     m_window.reloadAfterRestore();
+    alone.reset(); // other copies may start while the message is read
     Prompter::current().ask({QStringLiteral("数据备份"),
                              QStringLiteral("数据已恢复为%1。").arg(describe(backup)),
                              Prompter::Icon::Information, Prompter::Buttons::Ok});
@@ -67,23 +123,23 @@ bool RestoreRun::run(const Backup& backup) {
 }
 
 bool RestoreRun::offerAfterDamage(const StoreDamaged& damage) {
-    const QList<Backup> backups = BackupCatalog::list();
-    if (backups.isEmpty()) {
+    const QList<Backup> sound = newestSound();
+    if (sound.isEmpty()) {
         Prompter::current().showError(damage.text() + QStringLiteral("\n\n没有可用来恢复的备份。"));
         return false;
     }
-    const Backup& newest = backups.first();
-    const QString text =
-        damage.text() +
-        QStringLiteral("\n\n最新的备份是%1。\n是否用这份备份恢复数据？").arg(describe(newest));
+    const Backup& newest = sound.first();
+    const QString text = damage.text() + QStringLiteral("\n\n最新的完好备份是%1。\n是否用这份备份恢复数据？"
+                                                        "（也可以稍后在“数据备份”中选择其他备份。）")
+                                             .arg(describe(newest));
     if (Prompter::current().ask({AppTitle::application(), text, Prompter::Icon::Stop,
                                  Prompter::Buttons::YesNo}) != Prompter::Answer::Yes)
         return false;
     try {
-        BackupRestore::check(newest);
+        const Alone alone(InstallDir::file(Database::fileName()));
         {
             BackupProgress progress(QStringLiteral("正在恢复数据…"), nullptr);
-            BackupRestore::replaceStore(newest, progress.callback());
+            BackupRestore::replaceStore(newest, progress.callback(), damage.keptPath());
         }
         BackupRestore::replaceFiles(newest);
         IndexProgress index(nullptr);

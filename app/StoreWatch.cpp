@@ -1,5 +1,8 @@
 #include "app/StoreWatch.h"
 
+#include "app/RestoreRun.h"
+#include "backup/BackupCatalog.h"
+
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
 #include "data/BackgroundReader.h"
@@ -32,10 +35,14 @@ bool StoreWatch::isChecking() const {
 }
 
 void StoreWatch::report(const QString& detail) {
-    if (!detail.isEmpty())
-        Prompter::current().showError(
-            QStringLiteral(
-                "数据库“%1”已损坏：\n%2\n\n请在“数据备份”中恢复最新的备份；恢复之前不要再修改单据。")
-                .arg(InstallDir::file(Database::fileName()), detail));
+    if (!detail.isEmpty()) {
+        // Backups that fail their own check are not kept: the newest in the list is sound.
+        const QList<Backup> backups = BackupCatalog::list();
+        const QString advice = backups.isEmpty() ? QStringLiteral("请在“数据备份”中恢复一份备份")
+                                                 : QStringLiteral("请在“数据备份”中恢复最新的完好备份：%1")
+                                                       .arg(RestoreRun::describe(backups.first()));
+        Prompter::current().showError(QStringLiteral("数据库“%1”已损坏：\n%2\n\n%3；恢复之前不要再修改单据。")
+                                          .arg(InstallDir::file(Database::fileName()), detail, advice));
+    }
     emit checked(detail);
 }

@@ -8,6 +8,7 @@
 #include "app/RestoreRun.h"
 #include "app/StoreWatch.h"
 #include "app/TemplateQuestion.h"
+#include "backup/BackupMaker.h"
 #include "backup/DailyBackup.h"
 #include "common/AppError.h"
 #include "common/AppTitle.h"
@@ -104,6 +105,13 @@ void TForm1::openDatabase() {
         Prompter::current().showError(e.text());
     }
     m_storeWatch->startIfNeeded();
+    if (!Database::isServer()) {
+        try {
+            BackupMaker::removeLeftovers();
+        } catch (const AppError&) {
+            // Parts that cannot be removed now are removed with the next backup.
+        }
+    }
     // The server's administrator keeps the backups of a server store.
     if (Database::isOpen() && !Database::isServer())
         runDailyBackup();

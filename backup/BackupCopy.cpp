@@ -1,12 +1,15 @@
 #include "backup/BackupCopy.h"
 
 #include "common/AppError.h"
+#include "data/Schema.h"
 #include "data/StoreFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -126,21 +129,112 @@ void BackupCopy::backUp(sqlite3* source, const QString& target, const Progress& 
     }
 }
 
-void BackupCopy::restore(const QString& source, const QString& target, const Progress& progress) {
+void BackupCopy::restore(const QString& source, const QString& target, const Progress& progress,
+                         const QString& former) {
     Connection from(source, SQLITE_OPEN_READONLY);
+    const bool existed = QFileInfo::exists(target);
+    const QHash<QString, qint64> handedOut = highestNumbers(existed ? target : former);
     StoreFiles::restrict(target);
-    Connection to(target, SQLITE_OPEN_READWRITE);
-    const int rc = copyPages(to.db, from.db, progress);
-    if (rc != SQLITE_OK)
-        throw AppError(QStringLiteral("无法用备份“%1”恢复数据库：%2")
-                           .arg(source, QString::fromUtf8(sqlite3_errstr(rc))));
+    try {
+        Connection to(target, SQLITE_OPEN_READWRITE);
+        const int rc = copyPages(to.db, from.db, progress);
+        if (rc != SQLITE_OK)
+            throw AppError(QStringLiteral("无法用备份“%1”恢复数据库：%2")
+                               .arg(source, QString::fromUtf8(sqlite3_errstr(rc))));
+        keepNumbers(to.db, handedOut);
+    } catch (...) {
+        // A store made here for the copy is not left behind empty, where the next start would
+        // take it for a new one.
+        if (!existed)
+            removeFile(target);
+        throw;
+    }
+}
+
+QHash<QString, qint64> BackupCopy::highestNumbers(const QString& file) {
+    QHash<QString, qint64> out;
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return out;
+    try {
+        Connection c(file, SQLITE_OPEN_READONLY);
+        // The counter, and the highest number in use, which a store without the counter's row
+        // (no row ever added) or with a counter set back by hand still tells.
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(c.db, "select name, seq from sqlite_sequence", -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                out.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))),
+                           sqlite3_column_int64(s, 1));
+        sqlite3_finalize(s);
+        for (const QString& table : Schema::tables()) {
+            const QByteArray sql = QStringLiteral("select max(rowid) from \"%1\"").arg(table).toUtf8();
+            if (sqlite3_prepare_v2(c.db, sql.constData(), -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW)
+                out[table] = std::max(out.value(table), sqlite3_column_int64(s, 0));
+            sqlite3_finalize(s);
+            s = nullptr;
+        }
+    } catch (const AppError&) {
+        // A store that cannot be read any more has no numbers to keep.
+    }
+    return out;
+}
+
+void BackupCopy::keepNumbers(sqlite3* db, const QHash<QString, qint64>& handedOut) {
+    const QString failure = QStringLiteral("无法在恢复的数据库中保留已用过的编号：%1");
+    auto run = [&](const char* sql, const QString& table, qint64 number) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+            throw AppError(failure.arg(message(db)));
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_int64(s, 1, number);
+        sqlite3_bind_text(s, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE)
+            throw AppError(failure.arg(message(db)));
+        return sqlite3_changes(db);
+    };
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw AppError(failure.arg(message(db)));
+    try {
+        for (auto it = handedOut.cbegin(); it != handedOut.cend(); ++it) {
+            // Only tables that hand out numbers of their own have a counter.
+            if (!Schema::tables().contains(it.key()) || it.key() == QLatin1String("djmc") || it.value() <= 0)
+                continue;
+            if (run("update sqlite_sequence set seq = max(seq, ?1) where name = ?2", it.key(), it.value()) ==
+                0)
+                run("insert into sqlite_sequence (seq, name) values (?1, ?2)", it.key(), it.value());
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw AppError(failure.arg(message(db)));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 QString BackupCopy::integrityProblem(const QString& file) {
+    return checkProblem(file, "PRAGMA integrity_check", {});
+}
+
+QString BackupCopy::pageProblem(const QString& file, const Progress& progress) {
+    return checkProblem(file, "PRAGMA quick_check", progress);
+}
+
+QString BackupCopy::checkProblem(const QString& file, const char* pragma, const Progress& progress) {
     try {
         Connection c(file, SQLITE_OPEN_READONLY);
+        // A long check keeps the window's events flowing.
+        if (progress)
+            sqlite3_progress_handler(
+                c.db, 100000,
+                [](void* p) {
+                    (*static_cast<const Progress*>(p))(1, 1);
+                    return 0;
+                },
+                const_cast<Progress*>(&progress));
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(c.db, pragma, -1, &s, nullptr) != SQLITE_OK)
             return message(c.db);
         QStringList lines;
         int rc;

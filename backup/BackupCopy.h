@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
@@ -24,9 +25,24 @@ public:
     // Writes the backup `source` over the store at `target`, whose connection in this program is
     // closed; other copies of the program that have it open see the restored documents. Throws
     // AppError and leaves the store as it was when the copy cannot be made.
-    static void restore(const QString& source, const QString& target, const Progress& progress);
+    // A number handed out is never handed out again: each table's counter stays at the highest
+    // number the replaced store had given, or `former` (a store moved aside) when `target` is gone.
+    static void restore(const QString& source, const QString& target, const Progress& progress,
+                        const QString& former = QString());
+
+    // The highest number each table of a store file has handed out; empty for one that cannot be
+    // read.
+    static QHash<QString, qint64> highestNumbers(const QString& file);
+    // Raises the counters of the store `db` to at least these numbers, in one transaction.
+    static void keepNumbers(struct sqlite3* db, const QHash<QString, qint64>& handedOut);
 
     // SQLite's full integrity check of a file, opened read-only: empty when it is sound, else
     // what is wrong (its first lines).
     static QString integrityProblem(const QString& file);
+    // SQLite's check of every page (quick_check), as the store gets at open: what a copy of a
+    // damaged store carries along. `progress` is called now and then while it runs.
+    static QString pageProblem(const QString& file, const Progress& progress);
+
+private:
+    static QString checkProblem(const QString& file, const char* pragma, const Progress& progress);
 };

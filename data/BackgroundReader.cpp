@@ -5,6 +5,7 @@
 #include "data/KeyedRead.h"
 #include "data/ServerStore.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -30,13 +31,20 @@ quint64 BackgroundReader::start(const QString& sql, const QMap<QString, QVariant
                                 const QString& table, const QString& keyColumn) {
     const quint64 dropped = m_waiting;
     auto feed = std::make_shared<KeyFeed>();
+    // A reader never opens a file store the program has not opened (one moved aside as damaged,
+    // or not there at all): its open would make a new, empty store in its place.
+    QString refused;
+    if (!QSqlDatabase::contains(m_connection) ||
+        (QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QSQLITE") &&
+         !QSqlDatabase::database(m_connection, false).isOpen()))
+        refused = QStringLiteral("数据库未打开，无法执行此操作。");
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_running)
             m_running->stop(); // the running read, if any
         m_running = feed;
         m_ready.reset();
-        m_next = Job{++m_lastId, sql, params, table, keyColumn, feed};
+        m_next = Job{++m_lastId, sql, params, table, keyColumn, feed, refused};
     }
     m_wake.notify_one();
     m_waiting = m_lastId;
@@ -131,6 +139,8 @@ void BackgroundReader::read(const Job& job, quint64& madeFor) {
     };
     QString error;
     try {
+        if (!job.refused.isEmpty())
+            throw AppError(job.refused);
         // A connection of the thread's own, made again when the program's was opened again
         // (another store, or the same file put back from a backup).
         if (QSqlDatabase::contains(m_own) && madeFor != Database::generation())
@@ -143,6 +153,11 @@ void BackgroundReader::read(const Job& job, quint64& madeFor) {
         if (!db.isValid()) // the program's own connection is not there either
             throw AppError(QStringLiteral("数据库未打开，无法执行此操作。"));
         ServerStore::revive(db);
+        // The store's file went away since (a restore, a damaged store moved aside): it is not
+        // made anew here.
+        if (!db.isOpen() && db.driverName() == QLatin1String("QSQLITE") &&
+            !QFileInfo::exists(db.databaseName()))
+            throw AppError(QStringLiteral("数据库未打开，无法执行此操作。"));
         if (!db.isOpen() && !db.open())
             throw AppError(db.lastError().text());
         const SnapshotReader reader(db, m_connection);

@@ -59,6 +59,7 @@ private:
         QString table;
         QString keyColumn;
         std::shared_ptr<KeyFeed> feed; // its stop flag stops the read
+        QString refused;               // why the read cannot be made, seen when it was started
     };
     void run();
     void read(const Job& job, quint64& madeFor);

@@ -9,6 +9,7 @@
 #include "data/StoreConfig.h"
 #include "data/StoreDamaged.h"
 #include "data/StoreFiles.h"
+#include "data/StoreLock.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -34,6 +35,7 @@ QSqlDatabase connection() {
 // Closes the connection and reports `text`; the program goes on without a database.
 [[noreturn]] void fail(QSqlDatabase& db, const QString& text) {
     db.close();
+    StoreLock::release();
     throw AppError(text);
 }
 
@@ -112,6 +114,7 @@ void checkStore(QSqlDatabase& db, const QString& path) {
     if (health.result == StoreCheck::Result::NotADatabase)
         fail(db, QStringLiteral("文件“%1”不是本程序可用的数据库：%2").arg(path, health.detail));
     db.close();
+    StoreLock::release();
     const QString kept = StoreFiles::keepAside(path);
     throw StoreDamaged(QStringLiteral("数据库“%1”已损坏，不能使用：\n%2\n\n损坏的文件已改名保存为“%3”。")
                            .arg(path, health.detail, kept),
@@ -182,6 +185,19 @@ void Database::open(const SearchIndex::Progress& indexProgress) {
                                .arg(folder, probe.errorString()));
     }
 
+    // A damaged store moved aside and not yet replaced by a backup: no new, empty store takes its
+    // place unseen. Every start says so and offers the backups again.
+    if (!QFileInfo::exists(path)) {
+        const QString kept = StoreFiles::keptAside(path);
+        if (!kept.isEmpty())
+            throw StoreDamaged(QStringLiteral("数据库“%1”已损坏，已改名保存为“%2”，还没有用备份恢复。\n"
+                                              "（要改用一个新的空数据库，请先把“%2”移到别的文件夹。）")
+                                   .arg(path, kept),
+                               kept);
+    }
+    // Held while the connection is open: a restore by another copy waits for it, and this open
+    // waits for a restore that another copy is making.
+    StoreLock::share(path);
     StoreFiles::restrict(path);
 
     QSqlDatabase db = connection();
@@ -270,6 +286,7 @@ void Database::close() {
     ++g_generation;
     if (QSqlDatabase::contains(connectionName()))
         QSqlDatabase::database(connectionName(), false).close();
+    StoreLock::release();
 }
 
 bool Database::isServer() {

@@ -287,13 +287,14 @@ void RecordSet::Impl::writeUpdate() {
     QList<RowWriter::Value> values;
     QList<RowWriter::Match> matches;
     for (int i = 0; i < columns.size(); ++i) {
-        if (!changed(i))
-            continue;
-        values.append({columns[i], pending[i]});
-        matches.append(match(i));
+        if (changed(i))
+            values.append({columns[i], pending[i]});
+        if (i != keyIndex)
+            matches.append(match(i));
     }
-    // The row is written only if the key and the original values of the changed columns still
-    // match: a row another user changed or deleted meanwhile is reported, never overwritten.
+    // The row is written only if it is still the row as it was read, every column of it: a row
+    // another user changed or deleted meanwhile is reported, never overwritten, and a number
+    // that now names another document (put back by a restore) never takes this edit.
     if (!w.update(k, values, matches))
         throw RecordConflict(q, QStringLiteral("该记录已被其他用户修改或删除，未保存。"));
 }

@@ -18,10 +18,10 @@
 // and cannot be edited ("该单据已被删除"). Any other set is read whole at open and kept compactly.
 // One row is current while the set is not empty. The set is browsing, editing the
 // current row, or holding a new row that is not yet in the database. Writes go to the set's base
-// table by its key column as parameterised statements; an UPDATE matches the key and the values
-// the changed columns had when the row was read, a DELETE the key and every value as read, so
-// that a row another copy of the program changed (or, for an update, deleted) meanwhile is
-// reported as a conflict (RecordConflict) and never overwritten or deleted unseen. Values are
+// table by its key column as parameterised statements; an UPDATE and a DELETE match the key and
+// every value as read, so that a row another copy of the program changed (or, for an update,
+// deleted) meanwhile, or another document under the same number, is reported as a conflict
+// (RecordConflict) and never overwritten or deleted unseen. Values are
 // matched as stored, byte for byte, also a text that is not valid UTF-8.
 //
 // Every failure throws AppError with the user's text. Names of the operations follow the ones

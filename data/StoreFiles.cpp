@@ -46,10 +46,23 @@ void StoreFiles::makePrivateFolder(const QString& folder) {
         throw AppError(QStringLiteral("无法设置文件夹“%1”的权限：%2").arg(folder, systemError()));
 }
 
+namespace {
+const QString kDamaged = QStringLiteral("-损坏-");
+}
+
+QString StoreFiles::keptAside(const QString& path) {
+    const QFileInfo info(path);
+    const QStringList kept =
+        QDir(info.absolutePath())
+            .entryList({info.completeBaseName() + kDamaged + QStringLiteral("*.") + info.suffix()},
+                       QDir::Files, QDir::Name);
+    // The names carry the date and time, so the last in the order of names is the newest.
+    return kept.isEmpty() ? QString() : info.absolutePath() + QLatin1Char('/') + kept.last();
+}
+
 QString StoreFiles::keepAside(const QString& path) {
     const QFileInfo info(path);
-    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                         QStringLiteral("-损坏-") +
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + kDamaged +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString suffix = QLatin1Char('.') + info.suffix();
     QString kept = stem + suffix;

@@ -16,4 +16,6 @@ public:
     // that no file has yet; never overwrites anything. Returns the store's new path. Throws
     // AppError when the rename fails.
     static QString keepAside(const QString& path);
+    // The newest damaged store kept aside beside `path`, empty when there is none.
+    static QString keptAside(const QString& path);
 };

@@ -6,7 +6,9 @@
 #include "app/StoreWatch.h"
 #include "app/TForm1.h"
 #include "backup/BackupCatalog.h"
+#include "backup/BackupMaker.h"
 #include "common/AppError.h"
+#include "common/InstallDir.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
@@ -17,14 +19,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
+#include <cstdio>
 
 namespace {
 using Answer = Prompter::Answer;
@@ -262,6 +268,24 @@ TEST_F(BackupWindowTest, DamagedStoreAtStartOffersTheNewestBackup) {
         if (answer == Answer::Yes) {
             EXPECT_EQ(window->kind(1)->query()->rowCount(), 1);
             EXPECT_EQ(window->kind(1)->query()->value("e1").toString(), QStringLiteral("备份中"));
+        } else {
+            // The window's lists and searches made no new, empty store in its place, and the
+            // next start offers the backups again.
+            QApplication::processEvents();
+            EXPECT_FALSE(QFileInfo::exists(fresh.file("trfp.db")));
+            window.reset();
+            prompter.clear();
+            prompter.answer(Answer::No);
+            try {
+                start();
+            } catch (const AppError&) {
+            }
+            ASSERT_GE(prompter.messages.size(), 1);
+            EXPECT_TRUE(prompter.messages[0].text.contains(kept[0]))
+                << prompter.messages[0].text.toStdString();
+            EXPECT_TRUE(prompter.messages[0].text.contains(newest.time.toString("yyyy-MM-dd HH:mm:ss")));
+            EXPECT_EQ(prompter.messages[0].buttons, Prompter::Buttons::YesNo);
+            EXPECT_FALSE(QFileInfo::exists(fresh.file("trfp.db")));
         }
         window.reset();
         Database::close();
@@ -330,6 +354,149 @@ TEST_F(BackupWindowTest, ALargeStoreIsCheckedPageByPageAfterTheStart) {
     EXPECT_EQ(texts.filter("已损坏").filter("数据备份").size(), 1) << texts.join("\n--\n").toStdString();
     window.reset();
     Database::close();
+}
+
+// A large store damaged where only reading every page finds it: the day's backup, made before
+// that check, fails its own check and is not kept, and the warning names the newest sound backup.
+TEST_F(BackupWindowTest, DamagedLargeStoreIsNotBackedUpAndTheWarningNamesTheSoundBackup) {
+    Database::setCheckedAtOpen(0);
+    struct Limit {
+        ~Limit() { Database::setCheckedAtOpen(64 * 1024 * 1024); }
+    } limit;
+    start();
+    {
+        QSqlDatabase db = QSqlDatabase::database(Database::connectionName());
+        db.transaction();
+        for (int i = 0; i < 300; ++i)
+            insertRow("jk1", {{"m1", QString(300, QChar(0x5355))}, {"e1", QString::number(i)}});
+        db.commit();
+    }
+    window.reset();
+    Database::close();
+    // The day's backup becomes yesterday's, so that today's is due again.
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    {
+        const Backup made = BackupCatalog::list().first();
+        const QString name = install.file("backup/trfp-" + yesterday.toString("yyyyMMdd-HHmmss"));
+        ASSERT_TRUE(QFile::rename(made.file, name + ".db"));
+        ASSERT_TRUE(QDir().rename(made.filesDir, name));
+    }
+    QByteArray bytes = install.read("trfp.db");
+    for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 3 * 4096; ++i)
+        bytes[i] = char(0xA5 ^ (i * 7));
+    install.write("trfp.db", bytes);
+
+    prompter.clear();
+    start();
+    if (window->storeWatch()->isChecking()) {
+        QSignalSpy checked(window->storeWatch(), &StoreWatch::checked);
+        EXPECT_TRUE(checked.wait(30000));
+    }
+    const QList<Backup> all = BackupCatalog::list();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.first().time.date(), yesterday.date());
+    const QStringList texts = prompter.texts();
+    const QStringList warning = texts.filter("已损坏").filter("数据备份");
+    ASSERT_EQ(warning.size(), 1) << texts.join("\n--\n").toStdString();
+    EXPECT_TRUE(warning[0].contains(yesterday.toString("yyyy-MM-dd HH:mm:ss"))) << warning[0].toStdString();
+    window.reset();
+    Database::close();
+}
+
+const char* const kOtherCopyFolder = "TRFP_OTHER_COPY_FOLDER";
+
+// Run by the test below in a process of its own: another copy of the program with the store open.
+TEST(OtherCopy, DISABLED_KeepsTheStoreOpen) {
+    const QString folder = qEnvironmentVariable(kOtherCopyFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    InstallDir::set(folder);
+    Database::open();
+    std::fputs("opened\n", stdout);
+    std::fflush(stdout);
+    QThread::sleep(60);
+}
+
+// A restore never replaces the store under another copy of the program: it is refused, saying
+// why, before anything is backed up or replaced, and goes ahead once the other copy has ended.
+TEST_F(BackupWindowTest, RestoreIsRefusedWhileAnotherCopyHasTheStoreOpen) {
+    start();
+    insertRow("jk1", {{"e1", "现在的"}});
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kOtherCopyFolder, install.path());
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=OtherCopy.DISABLED_KeepsTheStoreOpen"});
+    ASSERT_TRUE(other.waitForStarted());
+    QByteArray out;
+    while (!out.contains("opened\n") && other.waitForReadyRead(30000))
+        out += other.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("opened\n")) << out.constData();
+
+    const int backups = int(BackupCatalog::list().size());
+    auto d = dialog();
+    d->list()->selectRow(0);
+    prompter.clear();
+    prompter.answer(Answer::Yes);
+    try {
+        d->restoreClick();
+        ADD_FAILURE() << "restored under another copy";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains("另一个副本")) << e.text().toStdString();
+    }
+    EXPECT_EQ(BackupCatalog::list().size(), backups); // nothing backed up
+    EXPECT_TRUE(Database::isOpen());
+    EXPECT_EQ(valuesOf(install.file("trfp.db"), "select e1 from jk1"), QStringList{"现在的"});
+
+    ::kill(pid_t(other.processId()), SIGKILL);
+    ASSERT_TRUE(other.waitForFinished(10000));
+    d->refresh();
+    d->list()->selectRow(0);
+    prompter.answer(Answer::Yes);
+    d->restoreClick();
+    EXPECT_TRUE(Database::isOpen());
+    EXPECT_EQ(window->kind(1)->query()->rowCount(), 0);
+    EXPECT_EQ(BackupCatalog::list().size(), backups + 1); // the 恢复前 copy
+}
+
+// The store the program cannot open (one a newer program changed) is kept as the 恢复前 copy,
+// and the backup chosen is put back all the same.
+TEST_F(BackupWindowTest, RestoreWorksAlsoWhenTheStoreCannotBeOpened) {
+    start();
+    insertRow("jk1", {{"e1", "备份里的"}});
+    BackupMaker::make(true, {});
+    window.reset();
+    Database::close();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
+        db.setDatabaseName(install.file("trfp.db"));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("update schema_version set version = 99"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("newer");
+    prompter.clear();
+    try {
+        start();
+    } catch (const AppError&) {
+    }
+    ASSERT_FALSE(Database::isOpen());
+
+    auto d = dialog();
+    const QList<Backup> before = BackupCatalog::list();
+    ASSERT_TRUE(before.first().beforeRestore);
+    d->list()->selectRow(0);
+    prompter.clear();
+    prompter.answer(Answer::Yes);
+    d->restoreClick();
+    EXPECT_TRUE(Database::isOpen());
+    EXPECT_EQ(window->kind(1)->query()->rowCount(), 1);
+    EXPECT_EQ(window->kind(1)->query()->value("e1").toString(), QStringLiteral("备份里的"));
+    const QList<Backup> after = BackupCatalog::list();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(after.first().beforeRestore);
+    EXPECT_EQ(valuesOf(after.first().file, "select version from schema_version"), QStringList{"99"});
 }
 
 // A backup of a large store runs in steps between which the window's events go on: a timer keeps

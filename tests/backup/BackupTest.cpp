@@ -3,18 +3,23 @@
 #include "backup/BackupMaker.h"
 #include "backup/DailyBackup.h"
 #include "common/AppError.h"
+#include "common/InstallDir.h"
 #include "data/Database.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -219,6 +224,102 @@ TEST_F(BackupTest, BackupWhileAnotherConnectionWritesIsConsistent) {
         const QStringList second = columnOf(b.file, "select count(*) || '|' || ifnull(max(a1), 0) from jk2");
         EXPECT_EQ(first, second);
         EXPECT_EQ(columnOf(b.file, "select count(*) from jk3"), QStringList{"3000"});
+    }
+}
+
+// A store damaged where only reading every page finds it (a large store has only its length
+// checked at open): its copy fails the backup's own check and is not kept, so that the newest
+// backup stays the last sound one.
+TEST_F(BackupTest, BackupOfADamagedStoreIsNotKept) {
+    {
+        QSqlDatabase db = QSqlDatabase::database(Database::connectionName());
+        db.transaction();
+        for (int i = 0; i < 400; ++i)
+            exec("insert into jk1 (m1, e1) values (?, ?)", {QString(300, QChar(0x5355)), QString::number(i)});
+        db.commit();
+    }
+    const Backup sound = BackupMaker::make(false, {});
+    Database::close();
+    QByteArray bytes = install.read("trfp.db");
+    ASSERT_GT(bytes.size(), 8 * 4096);
+    for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 3 * 4096; ++i)
+        bytes[i] = char(0xA5 ^ (i * 7));
+    install.write("trfp.db", bytes);
+    Database::setCheckedAtOpen(0);
+    Database::open();
+    Database::setCheckedAtOpen(64 * 1024 * 1024);
+    try {
+        BackupMaker::make(false, {});
+        ADD_FAILURE() << "the copy of a damaged store was kept";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains("没有通过检查")) << e.text().toStdString();
+    }
+    const QList<Backup> all = BackupCatalog::list();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.first().file, sound.file);
+    EXPECT_EQ(QDir(install.file("backup")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({QFileInfo(sound.filesDir).fileName(), QFileInfo(sound.file).fileName()}));
+}
+
+const char* const kCutShortFolder = "TRFP_BACKUP_CUT_SHORT_FOLDER";
+
+// Run by the test below in a process of its own: a copy of the program that starts a backup and
+// stops in its middle, until it is killed.
+TEST(BackupCutShort, DISABLED_BackUpAndWait) {
+    const QString folder = qEnvironmentVariable(kCutShortFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    InstallDir::set(folder);
+    Database::open();
+    BackupMaker::make(false, [](qint64, qint64) {
+        std::fputs("copying\n", stdout);
+        std::fflush(stdout);
+        QThread::sleep(60);
+    });
+}
+
+// A copy of the program killed while it writes a backup leaves its parts; the next backup or the
+// next start removes them, but never while another copy is still writing its backup.
+TEST_F(BackupTest, PartsOfABackupCutShortAreRemovedAtTheNextBackupOrStart) {
+    exec("insert into jk1 (m1) values ('申报')");
+    install.write("Kdini/进口单1.ini", "[m1]\r\nleft=10\r\n");
+    // Everything in the backup folder but whole backups.
+    const auto parts = [this] {
+        QStringList out;
+        for (const QString& name :
+             QDir(install.file("backup")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (!QRegularExpression("^trfp-\\d{8}-\\d{6}(\\.db)?$").match(name).hasMatch())
+                out << name;
+        return out;
+    };
+    for (bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "the next start" : "the next backup");
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kCutShortFolder, install.path());
+        other.setProcessEnvironment(env);
+        other.start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=BackupCutShort.DISABLED_BackUpAndWait"});
+        ASSERT_TRUE(other.waitForStarted());
+        QByteArray out;
+        while (!out.contains("copying\n") && other.waitForReadyRead(30000))
+            out += other.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("copying\n")) << out.constData();
+        ASSERT_FALSE(parts().isEmpty());
+
+        // The other copy is still writing: its parts stay.
+        BackupMaker::removeLeftovers();
+        EXPECT_FALSE(parts().isEmpty());
+
+        ::kill(pid_t(other.processId()), SIGKILL);
+        ASSERT_TRUE(other.waitForFinished(10000));
+        EXPECT_FALSE(parts().isEmpty());
+        if (atStart)
+            BackupMaker::removeLeftovers();
+        else
+            BackupMaker::make(false, {});
+        EXPECT_EQ(parts(), QStringList());
     }
 }
 

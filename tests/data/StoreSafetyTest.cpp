@@ -1,5 +1,6 @@
 #include "DataTestSupport.h"
 #include "common/InstallDir.h"
+#include "data/BackgroundReader.h"
 #include "data/RecordSet.h"
 #include "data/StoreDamaged.h"
 
@@ -167,6 +168,44 @@ TEST(DamagedStore, SecondDamagedStoreOfTheSameSecondIsKeptBesideTheFirst) {
         QFile f(kept[i]);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(f.readAll().endsWith(QByteArray::number(i)));
+    }
+}
+
+// A damaged store moved aside is not replaced by a new, empty one: not by the next start, which
+// says so again, and not by a reader of a list or a search, which the window starts all the same.
+TEST(DamagedStore, StandsAsideUntilABackupReplacesIt) {
+    TempInstall install;
+    fillStore(install);
+    QByteArray bytes = install.read("trfp.db");
+    bytes.truncate(bytes.size() / 2);
+    install.write("trfp.db", bytes);
+    QString kept;
+    try {
+        Database::open();
+    } catch (const StoreDamaged& e) {
+        kept = e.keptPath();
+    }
+    ASSERT_FALSE(kept.isEmpty());
+
+    BackgroundReader reader(Database::connectionName());
+    reader.start("select * from jk1 order by 编号", {}, "jk1", "编号");
+    std::shared_ptr<SnapshotReader::Snapshot> rows;
+    QString error;
+    EXPECT_FALSE(reader.waitReady(rows, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(install.file("trfp.db")));
+
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        try {
+            Database::open();
+            ADD_FAILURE() << "a new store took the damaged one's place";
+        } catch (const StoreDamaged& e) {
+            EXPECT_EQ(e.keptPath(), kept);
+            EXPECT_TRUE(e.text().contains(kept)) << e.text().toStdString();
+        }
+        EXPECT_FALSE(Database::isOpen());
+        EXPECT_FALSE(QFileInfo::exists(install.file("trfp.db")));
     }
 }
 

@@ -84,13 +84,62 @@ TEST_P(TwoCopiesOfADocumentOnEveryStore, ChangedRowIsReportedNotOverwritten) {
     expectConflict(kNotSaved, [&] { mine.setCurrentRow(1); });
     EXPECT_EQ(mine.currentRow(), 0);
     EXPECT_EQ(stored(), QStringList({"theirs", "b"}));
+}
 
-    // A column the other copy did not touch is written, and theirs survives.
-    mine.cancel();
-    mine.Edit();
-    mine.setValue("e1", "mine");
-    mine.UpdateBatch();
-    EXPECT_EQ(column("select m1 || e1 from jk1 where 编号 = 1"), QStringList{"theirsmine"});
+// An edit is written only into the row as it was read: another copy's change of any column, or
+// another document saved under the same number, makes it a conflict.
+TEST_P(TwoCopiesOfADocumentOnEveryStore, EditOfARowThatIsNotTheOneReadIsAConflict) {
+    const QString overriding = storeKind() == StoreKind::Server ? "overriding system value" : "";
+    QVariant key; // of the document both copies show
+    const struct {
+        const char* name;
+        std::function<void()> theirs;
+        bool conflict;
+    } cases[] = {
+        {"nothing changed", [] {}, false},
+        {"another column changed",
+         [&] {
+             theirs.Edit();
+             theirs.setValue("m1", "theirs");
+             theirs.UpdateBatch();
+         },
+         true},
+        {"changed and changed back",
+         [&] {
+             theirs.Edit();
+             theirs.setValue("c1", true);
+             theirs.UpdateBatch();
+             theirs.Edit();
+             theirs.setValue("c1", QVariant());
+             theirs.UpdateBatch();
+         },
+         false},
+        {"another document under the same number",
+         [&] {
+             exec("delete from jk1 where 编号 = ?", {key});
+             exec(QStringLiteral("insert into jk1 (编号, m1, e1) %1 values (?, 'a', '另一份')")
+                      .arg(overriding),
+                  {key});
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        key = mine.value("编号");
+        c.theirs();
+        mine.Edit();
+        mine.setValue("e2", "mine");
+        if (c.conflict) {
+            expectConflict(kNotSaved, [&] { mine.UpdateBatch(); });
+            EXPECT_EQ(mine.state(), State::Edit);
+            EXPECT_EQ(column("select coalesce(e2, '') from jk1 order by 编号"), QStringList({"", ""}));
+        } else {
+            EXPECT_NO_THROW(mine.UpdateBatch());
+            EXPECT_EQ(column("select coalesce(e2, '') from jk1 order by 编号"), QStringList({"mine", ""}));
+        }
+        mine.cancel();
+    }
 }
 
 // Either copy can be the one that is told: after re-reading, mine saves, and the other copy's
