@@ -53,11 +53,15 @@ PreviewDialog::PreviewDialog(KindForm& form, PreviewDocuments documents, QWidget
                 &PreviewDialog::updatePageLabel);
     }
 
+    // A line of its own, wrapped: every field that will not fit is read, however many there are.
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("previewStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildZoomBar());
     layout->addWidget(m_view, 1);
+    layout->addWidget(m_status);
     layout->addWidget(buildButtonRow());
 }
 
@@ -150,7 +154,7 @@ QWidget* PreviewDialog::buildButtonRow() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_status, 1);
+    row->addStretch(1);
     auto button = [&](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, bar);
         b->setObjectName(QString::fromLatin1(name));
