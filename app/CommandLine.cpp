@@ -24,13 +24,20 @@ bool is(const char* arg, const char* shortForm, const char* longForm) {
 } // namespace
 
 QString CommandLine::usage() {
-    return QStringLiteral("用法：trfp                          启动程序（登录后打开主窗口）\n"
-                          "      trfp %1 [数据库文件]    把本机的数据库复制到 database.ini 所指的服务器\n"
-                          "      trfp %1 --help          显示该命令的说明\n"
-                          "      trfp --help                   显示本说明\n"
-                          "      trfp --version                显示版本\n"
+    return QStringLiteral("%2\n"
+                          "填写并套打进出口申报单、进口准照、附件和支票。\n"
                           "\n"
-                          "%2：填写并套打进出口申报单、进口准照、附件和支票。\n"
+                          "用法：\n"
+                          "  trfp\n"
+                          "      启动程序：登录后打开主窗口。\n"
+                          "  trfp %1 [数据库文件]\n"
+                          "      把本机的数据库复制到 database.ini 所指的数据库服务器；\n"
+                          "      trfp %1 --help 显示该命令的说明。\n"
+                          "  trfp --help\n"
+                          "      显示本说明。\n"
+                          "  trfp --version\n"
+                          "      显示版本。\n"
+                          "\n"
                           "使用方法见帮助文档（程序中的“帮助”按钮）和 man trfp。\n")
         .arg(QLatin1String(CopyStoreCommand::name()), AppTitle::application());
 }
