@@ -179,7 +179,7 @@ void KindPrinting::exportDocuments(const PreviewDocuments& batch) {
          {QStringLiteral("连同单据图片"), QStringLiteral("只导出文字"), QStringLiteral("取消")}});
     if (withPicture == Prompter::Answer::Cancel)
         return;
-    const QString path = PdfExport::chooseFile(m_def.templateName, batch.numbers);
+    const QString path = PdfExport::chooseFile(m_def.formCaption, batch.numbers);
     if (path.isEmpty())
         return;
     bool found = false;

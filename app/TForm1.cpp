@@ -4,6 +4,7 @@
 #include "app/BackupDialog.h"
 #include "app/BackupProgress.h"
 #include "app/DocumentKind.h"
+#include "app/HelpDocument.h"
 #include "app/IndexProgress.h"
 #include "app/RestoreRun.h"
 #include "app/StoreWatch.h"
@@ -13,7 +14,6 @@
 #include "common/AppError.h"
 #include "common/AppTitle.h"
 #include "common/Fonts.h"
-#include "common/InstallDir.h"
 #include "common/Prompter.h"
 #include "common/Version.h"
 #include "data/Database.h"
@@ -32,7 +32,6 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -41,7 +40,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <utility>
 
 namespace {
@@ -326,9 +324,7 @@ void TForm1::yhClick() {
 }
 
 void TForm1::hlpClick() {
-    // The document is handed to the desktop's opener; nothing is reported if it cannot be opened.
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(InstallDir::readOnlyFile(QStringLiteral("澜捷进出口单据打印帮助.doc"))));
+    HelpDocument::open();
 }
 
 void TForm1::bkClick() {

@@ -93,6 +93,8 @@ std::optional<QFont> WidgetPrompter::chooseFont(const QFont& initial) {
         start.setFamily(shown);
     QFontDialog dialog(start, m_owner);
     dialog.setObjectName(QStringLiteral("SFT"));
+    // Qt's own dialog speaks the program's Chinese; a desktop's would speak the system's language.
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     QFont chosen = dialog.selectedFont();
@@ -112,5 +114,7 @@ QString WidgetPrompter::choosePicture() {
 
 QString WidgetPrompter::chooseSaveFile(const QString& caption, const QString& suggested,
                                        const QString& filter) {
-    return QFileDialog::getSaveFileName(m_owner, caption, suggested, filter);
+    // Qt's own dialog, in the program's Chinese whatever the desktop's language.
+    return QFileDialog::getSaveFileName(m_owner, caption, suggested, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
 }

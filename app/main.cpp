@@ -1,33 +1,24 @@
 #include "app/Application.h"
-#include "app/CopyStoreCommand.h"
+#include "app/ChineseLocale.h"
+#include "app/CommandLine.h"
 #include "app/TForm1.h"
 #include "app/WidgetPrompter.h"
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
-    // A sub-command runs without a window, so also where there is no screen.
-    if (argc > 1 && qstrcmp(argv[1], CopyStoreCommand::name()) == 0) {
-        QCoreApplication core(argc, argv);
-        InstallDir::set(QCoreApplication::applicationDirPath());
-        return CopyStoreCommand::run(QCoreApplication::arguments().mid(2));
-    }
+    // --help, --version and the sub-commands answer without a window, so also where there is
+    // no screen.
+    if (const std::optional<int> rc = CommandLine::runWithoutWindow(argc, argv))
+        return *rc;
     Application app(argc, argv);
     InstallDir::setUp(QCoreApplication::applicationDirPath(),
                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    // The program speaks Chinese: Qt's own dialogs (files, fonts) and buttons too, where the
-    // translations are installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    ChineseLocale::install();
     Fonts::installSubstitutions();
     WidgetPrompter prompter;
     Prompter::setCurrent(&prompter);

@@ -11,16 +11,13 @@ inline QString application() {
 inline QString mainWindow() {
     return QStringLiteral("澜捷进出口单据打印软件V3专业版");
 }
-// The maker's short name and how to reach support, shown in the main window's caption, toolbar
-// and status bar and in the login's status bar. An address under the reserved example domain
-// is all: nothing that could be somebody else's telephone line or mailbox.
+// The maker's short name and where help is found, shown in the main window's caption, toolbar
+// and status bar and in the login's status bar. The program has no support line to give, so
+// it points to its own help document, which answers the questions a clerk has.
 inline QString maker() {
     return QStringLiteral("澜捷软件");
 }
-inline QString supportAddress() {
-    return QStringLiteral("support@example.com");
-}
 inline QString contact() {
-    return QStringLiteral("技术支持：") + supportAddress();
+    return QStringLiteral("使用说明：见“帮助”");
 }
 } // namespace AppTitle

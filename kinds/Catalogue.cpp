@@ -323,6 +323,17 @@ KindDef cheque() {
         // The marker of the crossing marks: placed like a check box, stored in the layout file.
         {"hl", 792, 112, 17, 23},
     });
+    // The captions the cheque prints at its boxes: a stub box's hint ("存根 出票全称") stands for
+    // the caption of its row, a body box's hint for its own; the date and the two amounts are
+    // named after what the clerk writes there, since their hints are shared with other boxes.
+    // The amount in words goes into x1, so z19 (whose hint says the same) carries none.
+    const QHash<QString, QString> ownCaptions{{"z18", QStringLiteral("出票日期")},
+                                              {"z22", QStringLiteral("小写金额")},
+                                              {"x1", QStringLiteral("大写金额")},
+                                              {"z19", QString()},
+                                              {"hl", QStringLiteral("划线")}};
+    for (FieldDef& f : k.fields)
+        f.caption = ownCaptions.value(f.name, QString(f.hint).remove(QLatin1Char(' ')));
     k.layoutOrder = family("z", 1, 24) + QStringList{"x1", "hl"};
     k.printOrder = QStringList{"x1"} + family("z", 1, 24);
     setSearch(k, "x1", "lx1", "z");
@@ -339,6 +350,11 @@ const QVector<KindDef>& Catalogue::kinds() {
 const KindDef& Catalogue::kind(int number) {
     Q_ASSERT(number >= 1 && number <= 4);
     return kinds().at(number - 1);
+}
+
+QString Catalogue::fieldLabel(const KindDef& kind, const QString& name) {
+    const FieldDef* f = field(kind, name);
+    return f && !f->caption.isEmpty() ? QStringLiteral("%1(%2)").arg(f->caption, name) : name;
 }
 
 const FieldDef* Catalogue::field(const KindDef& kind, const QString& name) {

@@ -20,6 +20,8 @@ struct FieldDef {
     QSize size;   // built-in Width, Height
     QString hint; // tooltip (cheque edits)
     bool readOnly = false;
+    // What the paper form prints at the box ("出票日期"); empty where the form names nothing.
+    QString caption = {};
 };
 
 struct HiddenEditDef {
@@ -69,5 +71,8 @@ struct KindDef {
 const QVector<KindDef>& kinds();
 const KindDef& kind(int number);                                 // 1..4
 const FieldDef* field(const KindDef& kind, const QString& name); // nullptr when none
+// How the clerk is told about a field: its caption on the form with the field's name in brackets
+// ("出票日期(z18)"), or the bare name where the form has no caption.
+QString fieldLabel(const KindDef& kind, const QString& name);
 
 } // namespace Catalogue

@@ -8,6 +8,8 @@ QByteArray PictureLoader::rasterFormat(const QString& suffix) {
     const QString s = suffix.toLower();
     if (s == QLatin1String("jpg") || s == QLatin1String("jpeg"))
         return "jpeg";
+    if (s == QLatin1String("png"))
+        return "png";
     if (s == QLatin1String("bmp"))
         return "bmp";
     if (s == QLatin1String("ico"))
@@ -36,8 +38,9 @@ void PictureLoader::precheck(const QString& path) {
 
 QStringList PictureLoader::dialogFilters() {
     return {
-        QStringLiteral("所有图片 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
+        QStringLiteral("所有图片 (*.jpg *.jpeg *.png *.bmp *.ico *.emf *.wmf)"),
         QStringLiteral("JPEG 图片 (*.jpg *.jpeg)"),
+        QStringLiteral("PNG 图片 (*.png)"),
         QStringLiteral("位图 (*.bmp)"),
         QStringLiteral("图标 (*.ico)"),
         QStringLiteral("增强型图元文件 (*.emf)"),

@@ -12,7 +12,7 @@ void PageRecorder::setFont(const QString& face, int points) {
 }
 
 void PageRecorder::drawText(int x, int y, const QString& text) {
-    m_texts.append({m_field, x, y, text, m_face, m_points});
+    m_texts.append({m_field, x, y, text, m_face, m_points, m_inner.textSize(text)});
     if (m_printTexts)
         m_inner.drawText(x, y, text);
 }

@@ -15,6 +15,7 @@ public:
         QString text;
         QString face;
         int points;
+        QSize size; // its extent on the paper, in device units (none where the target knows none)
     };
 
     // `printTexts` false: the texts are only written down, the inner target gets none of them
@@ -33,6 +34,7 @@ public:
     void beginField(const QString& name) override;
     void setFont(const QString& face, int points) override;
     int averageCharWidth() const override { return m_inner.averageCharWidth(); }
+    QSize textSize(const QString& text) const override { return m_inner.textSize(text); }
     void drawText(int x, int y, const QString& text) override;
     void beginDocument(const QString& title) override { m_inner.beginDocument(title); }
     void newPage() override { m_inner.newPage(); }

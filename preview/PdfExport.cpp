@@ -1,6 +1,7 @@
 #include "preview/PdfExport.h"
 
 #include "common/Prompter.h"
+#include "kinds/KindForm.h"
 #include "preview/BatchProgress.h"
 #include "preview/PreviewDocuments.h"
 #include "preview/PreviewLayers.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 bool PdfExport::write(KindForm& form, const QString& path, const QPageSize& paper, bool withPicture,
@@ -19,7 +21,8 @@ bool PdfExport::write(KindForm& form, const QString& path, const QPageSize& pape
     int at = -1;
     std::optional<QVector<PreviewPage>> pages;
     try {
-        pages = PreviewPage::buildPages(form, *target, documents.count, documents.stepper(progress, at));
+        pages = PreviewPage::buildPages(form, *target, documents.count, documents.stepper(progress, at), true,
+                                        title(form.def().formCaption, documents.numbers));
         if (!pages)
             return false;
         at = -1; // what fails from here on is the file's, not a document's
@@ -33,22 +36,50 @@ bool PdfExport::write(KindForm& form, const QString& path, const QPageSize& pape
     return !target->wasCancelled();
 }
 
-QString PdfExport::suggestedPath(const QString& templateName, const QStringList& numbers) {
-    QString name = templateName;
-    if (numbers.size() == 1 && !numbers.first().isEmpty())
-        name += QLatin1Char('-') + numbers.first();
-    else if (numbers.size() > 1 && !numbers.first().isEmpty() && !numbers.last().isEmpty())
-        name += QStringLiteral("-%1-%2").arg(numbers.first(), numbers.last());
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(name + QStringLiteral(".pdf"));
+namespace {
+
+// The folder of the last export, for the program's run.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
 }
 
-QString PdfExport::chooseFile(const QString& templateName, const QStringList& numbers) {
+// "编号 17", "编号 17 至 23" for several; empty for a document not yet stored.
+QString numbered(const QStringList& numbers, const QString& gap) {
+    if (numbers.isEmpty() || numbers.first().isEmpty())
+        return {};
+    if (numbers.size() == 1)
+        return QStringLiteral("编号") + gap + numbers.first();
+    if (numbers.last().isEmpty())
+        return {};
+    return QStringLiteral("编号%1%2%1至%1%3").arg(gap, numbers.first(), numbers.last());
+}
+
+} // namespace
+
+QString PdfExport::title(const QString& caption, const QStringList& numbers) {
+    const QString number = numbered(numbers, QStringLiteral(" "));
+    return number.isEmpty() ? caption : caption + QLatin1Char(' ') + number;
+}
+
+QString PdfExport::suggestedPath(const QString& caption, const QStringList& numbers) {
+    const QString number = numbered(numbers, QString());
+    QString name = number.isEmpty() ? caption : caption + QLatin1Char('-') + number;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString folder = !lastFolder().isEmpty() && QDir(lastFolder()).exists()
+                               ? lastFolder()
+                               : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+QString PdfExport::chooseFile(const QString& caption, const QStringList& numbers) {
     QString path = Prompter::current().chooseSaveFile(
-        QStringLiteral("导出PDF"), suggestedPath(templateName, numbers), QStringLiteral("PDF 文件 (*.pdf)"));
-    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        QStringLiteral("导出PDF"), suggestedPath(caption, numbers), QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return path;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
+    lastFolder() = QFileInfo(path).absolutePath();
     return path;
 }
 

@@ -53,11 +53,15 @@ PreviewDialog::PreviewDialog(KindForm& form, PreviewDocuments documents, QWidget
                 &PreviewDialog::updatePageLabel);
     }
 
+    // A line of its own, wrapped: every field that will not fit is read, however many there are.
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("previewStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildZoomBar());
     layout->addWidget(m_view, 1);
+    layout->addWidget(m_status);
     layout->addWidget(buildButtonRow());
 }
 
@@ -80,13 +84,14 @@ bool PreviewDialog::build() {
     m_pages = std::move(*pages);
     m_paper->keepPage();
     const QSize printable = m_paper->paperSize().shrunkBy(m_paper->hardwareMargins());
-    bool outside = false;
+    bool unfit = false;
     for (PreviewPage& page : m_pages) {
-        page.markOutside(printable);
-        outside |= !page.outside.isEmpty();
+        page.markUnfit(printable);
+        unfit |= !page.outside.isEmpty() || !page.pastBox.isEmpty();
     }
     m_status->setText(statusText());
-    m_status->setStyleSheet(outside ? QStringLiteral("color: #c00;") : QString());
+    // Red, so that it is read before a form is spent.
+    m_status->setStyleSheet(unfit ? QStringLiteral("color: #c00;") : QString());
     updateLayers();
     m_view->updatePreview();
     m_view->fitInView();
@@ -149,7 +154,7 @@ QWidget* PreviewDialog::buildButtonRow() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_status, 1);
+    row->addStretch(1);
     auto button = [&](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, bar);
         b->setObjectName(QString::fromLatin1(name));
@@ -198,23 +203,33 @@ QString PreviewDialog::statusText() const {
         parts << QStringLiteral("打印机：%1，%2")
                      .arg(m_paper->printer().printerName(),
                           m_paper->printer().pageLayout().pageSize().name());
-    QStringList fields;
-    QStringList where;
-    for (int i = 0; i < m_pages.size(); ++i) {
-        for (const QString& f : m_pages[i].outsideFields)
-            if (!fields.contains(f))
-                fields << f;
-        if (!m_pages[i].outsideFields.isEmpty() && m_pages.size() > 1)
-            where << QString::number(i + 1);
-    }
-    if (!fields.isEmpty()) {
-        QString text = QStringLiteral("%1 个字段超出可打印区域：%2")
-                           .arg(fields.size())
-                           .arg(fields.join(QStringLiteral(", ")));
+    // The fields of one kind of misfit over all pages, each once and by its caption, and the
+    // pages of a batch they are on.
+    auto misfits = [this](QStringList PreviewPage::*ofPage, const QString& what) {
+        QStringList fields;
+        QStringList where;
+        for (int i = 0; i < m_pages.size(); ++i) {
+            for (const QString& f : m_pages[i].*ofPage)
+                if (!fields.contains(f))
+                    fields << f;
+            if (!(m_pages[i].*ofPage).isEmpty() && m_pages.size() > 1)
+                where << QString::number(i + 1);
+        }
+        if (fields.isEmpty())
+            return QString();
+        QStringList labels;
+        for (const QString& f : fields)
+            labels << Catalogue::fieldLabel(m_form.def(), f);
+        QString text = what.arg(fields.size()).arg(labels.join(QStringLiteral(", ")));
         if (!where.isEmpty())
             text += QStringLiteral("（第 %1 页）").arg(where.join(QStringLiteral(", ")));
-        parts << text;
-    }
+        return text;
+    };
+    for (const QString& text :
+         {misfits(&PreviewPage::outsideFields, QStringLiteral("%1 个字段超出可打印区域：%2")),
+          misfits(&PreviewPage::pastBoxFields, QStringLiteral("%1 个字段的文字超出格子右边：%2"))})
+        if (!text.isEmpty())
+            parts << text;
     return parts.join(QStringLiteral("；"));
 }
 
@@ -225,11 +240,11 @@ void PreviewDialog::printAndClose() {
 }
 
 QString PreviewDialog::suggestedPdf() const {
-    return PdfExport::suggestedPath(m_form.def().templateName, m_documents.numbers);
+    return PdfExport::suggestedPath(m_form.def().formCaption, m_documents.numbers);
 }
 
 void PreviewDialog::exportPdf() {
-    const QString path = PdfExport::chooseFile(m_form.def().templateName, m_documents.numbers);
+    const QString path = PdfExport::chooseFile(m_form.def().formCaption, m_documents.numbers);
     if (path.isEmpty())
         return;
     if (PdfExport::write(m_form, path, m_paper->printer().pageLayout().pageSize(), m_pdfPicture->isChecked(),

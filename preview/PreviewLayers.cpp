@@ -47,7 +47,7 @@ PrinterTarget::Layer PreviewLayers::frameAndMarks(const QVector<PreviewPage>& pa
         QPen red(QColor(220, 30, 30));
         red.setCosmetic(true);
         red.setWidth(2);
-        for (int i : page.outside) {
+        for (int i : page.outside + page.pastBox) {
             const PageRecorder::Text& t = page.texts[i];
             QFont font(t.face);
             font.setPointSize(t.points > 0 ? t.points : 1);
@@ -68,9 +68,10 @@ PrinterTarget::Layer PreviewLayers::frameAndMarks(const QVector<PreviewPage>& pa
     };
 }
 
-PrinterTarget::Layer PreviewLayers::calibration(const QVector<PreviewPage>& pages, const QSize& paper,
+PrinterTarget::Layer PreviewLayers::calibration(const Catalogue::KindDef& kind,
+                                                const QVector<PreviewPage>& pages, const QSize& paper,
                                                 const QMargins& margins) {
-    return [&pages, paper, margins](QPainter& painter, int pageIndex) {
+    return [&kind, &pages, paper, margins](QPainter& painter, int pageIndex) {
         painter.save();
         const double mm = perMm(painter);
         QPen pen(Qt::black);
@@ -106,7 +107,12 @@ PrinterTarget::Layer PreviewLayers::calibration(const QVector<PreviewPage>& page
                                  QString::number(k));
         }
 
-        // One cross per field, where its first text starts; the name below and right of it.
+        // The bands the rulers and their numbers take: a label never lies on them.
+        const double topBand = top + 7 * mm + fm.height();
+        const double leftBand = left + 7 * mm + fm.horizontalAdvance(QStringLiteral("000"));
+
+        // One cross per field, where its first text starts; the label below and right of it, or
+        // moved off a ruler it would lie on.
         if (pageIndex < pages.size()) {
             QSet<QString> done;
             for (const PageRecorder::Text& t : pages[pageIndex].texts) {
@@ -116,7 +122,13 @@ PrinterTarget::Layer PreviewLayers::calibration(const QVector<PreviewPage>& page
                 const QPointF p(t.x + margins.left(), t.y + margins.top());
                 painter.drawLine(p - QPointF(1.5 * mm, 0), p + QPointF(1.5 * mm, 0));
                 painter.drawLine(p - QPointF(0, 1.5 * mm), p + QPointF(0, 1.5 * mm));
-                painter.drawText(p + QPointF(mm, mm + fm.ascent()), t.field);
+                const QString label = Catalogue::fieldLabel(kind, t.field);
+                QRectF box(p + QPointF(mm, mm), QSizeF(fm.horizontalAdvance(label), fm.height()));
+                if (box.top() < topBand)
+                    box.moveTop(topBand);
+                if (box.left() < leftBand)
+                    box.moveLeft(leftBand);
+                painter.drawText(box.topLeft() + QPointF(0, fm.ascent()), label);
             }
         }
         painter.restore();

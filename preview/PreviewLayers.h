@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kinds/Catalogue.h"
 #include "printing/PrinterTarget.h"
 
 #include <QVector>
@@ -17,8 +18,8 @@ PrinterTarget::Layer picture(const KindForm& form, const QVector<PreviewPage>& p
 PrinterTarget::Layer frameAndMarks(const QVector<PreviewPage>& pages, const QSize& paper,
                                    const QMargins& margins);
 // The calibration sheet: a millimetre ruler along the top and the left edge of the paper (a tick
-// every millimetre, a longer one every 5, a number every 10), and a small cross with the field's
-// name at the point where each field's first text starts.
-PrinterTarget::Layer calibration(const QVector<PreviewPage>& pages, const QSize& paper,
-                                 const QMargins& margins);
+// every millimetre, a longer one every 5, a number every 10), and a small cross at the point where
+// each field's first text starts, labelled with the field's caption and name clear of the rulers.
+PrinterTarget::Layer calibration(const Catalogue::KindDef& kind, const QVector<PreviewPage>& pages,
+                                 const QSize& paper, const QMargins& margins);
 } // namespace PreviewLayers

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPageLayout>
+#include <QSize>
 #include <QString>
 
 // What the print run draws on: a printer (or a PDF file standing in for one) seen the way the
@@ -27,6 +28,12 @@ public:
     virtual void setFont(const QString& face, int points) = 0;
     // The average character width of the current font, in device units.
     virtual int averageCharWidth() const = 0;
+    // The extent of `text` in the current font, in device units: its advance and the font's line
+    // height. A target that only records texts knows no extent and says nothing.
+    virtual QSize textSize(const QString& text) const {
+        Q_UNUSED(text);
+        return {};
+    }
     // Draws `text` in the current font with its top-left corner at the device point x, y.
     virtual void drawText(int x, int y, const QString& text) = 0;
 

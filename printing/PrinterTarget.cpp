@@ -135,6 +135,11 @@ int PrinterTarget::averageCharWidth() const {
     return QFontMetrics(m_font, const_cast<QPrinter*>(&m_printer)).averageCharWidth();
 }
 
+QSize PrinterTarget::textSize(const QString& text) const {
+    const QFontMetrics fm(m_font, const_cast<QPrinter*>(&m_printer));
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
 void PrinterTarget::drawText(int x, int y, const QString& text) {
     if (m_open && !text.isEmpty())
         m_pages.last().append({m_font, x, y, text});

@@ -38,6 +38,7 @@ public:
     void setOrientation(QPageLayout::Orientation orientation) override;
     void setFont(const QString& face, int points) override;
     int averageCharWidth() const override;
+    QSize textSize(const QString& text) const override;
     void drawText(int x, int y, const QString& text) override;
     void beginDocument(const QString& title) override;
     void newPage() override;

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <cstdio>
@@ -101,34 +100,22 @@ void drawCheque(QPainter& p, const KindDef& def, const QSize& size) {
     p.setFont(songTi(26, true));
     p.drawText(QRectF(perforation + 150, 12, 300, 40), Qt::AlignCenter, def.builtinTitle);
 
-    // Each box of the cheque body carries its caption (the control's hint) in small print
-    // above it where there is room; the stub has its captions left of the boxes.
+    // Each box carries its caption (the catalogue's, which the program names the field by) in
+    // small print: the stub's captions left of its boxes, the body's where there is room.
     p.setFont(songTi(10));
     p.setPen(fieldInk);
     for (const FieldDef& f : def.fields) {
-        if (f.hint.isEmpty())
+        if (f.kind == ControlKind::Marker || f.caption.isEmpty() || f.pos.x() >= perforation)
             continue;
-        QString caption = f.hint;
-        caption.remove(QStringLiteral("存根"));
-        caption = caption.trimmed();
-        if (f.pos.x() < perforation) {
-            if (f.pos.x() > 150)
-                continue; // the count column of the stub shares the caption of its row
-            p.drawText(QRectF(8, f.pos.y(), f.pos.x() - 12, f.size.height()),
-                       Qt::AlignRight | Qt::AlignVCenter, caption);
-        }
+        if (f.pos.x() > 150)
+            continue; // the count column of the stub shares the caption of its row
+        const QString caption = QString(f.caption).remove(QStringLiteral("存根"));
+        p.drawText(QRectF(8, f.pos.y(), f.pos.x() - 12, f.size.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   caption);
     }
-    // The date and the two amounts are named after what the clerk writes there; their hints
-    // are shared with other boxes and would mislead on paper.
-    // The amount in words goes into x1, so x1 carries that caption and the box whose hint says
-    // the same carries none.
-    const QHash<QString, QString> bodyCaptions{{QStringLiteral("z18"), QStringLiteral("出票日期")},
-                                               {QStringLiteral("z22"), QStringLiteral("小写金额")},
-                                               {QStringLiteral("x1"), QStringLiteral("大写金额")},
-                                               {QStringLiteral("z19"), QString()}};
     for (const FieldDef& f : def.fields) {
-        const QString caption = bodyCaptions.value(f.name, f.hint);
-        if (f.pos.x() < perforation || caption.isEmpty())
+        const QString& caption = f.caption;
+        if (f.kind == ControlKind::Marker || f.pos.x() < perforation || caption.isEmpty())
             continue;
         // In the body a caption stands left of its box wherever that space is free.
         const int w = p.fontMetrics().horizontalAdvance(caption) + 4;

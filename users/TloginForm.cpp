@@ -103,7 +103,7 @@ TloginForm::TloginForm(RecordSet* userqry, QWidget* parent) : QDialog(parent), m
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     m_status->setSizeGripEnabled(false);
     m_status->addWidget(new QLabel(AppTitle::maker(), m_status));
-    m_status->addWidget(new QLabel(AppTitle::supportAddress(), m_status)); // the panel is narrow
+    m_status->addWidget(new QLabel(AppTitle::contact(), m_status));
     m_status->addWidget(new QLabel(QStringLiteral("用户ID请选择，初始密码为空!"), m_status), 1);
 
     auto* root = new QVBoxLayout(this);

@@ -257,8 +257,9 @@ TEST_F(BatchPrintTest, TheBatchPreviewHasAPagePerDocument) {
 }
 
 // The calibration sheet: every field's name stands a millimetre right of and below the point the
-// print run starts its text at, and the ruler's numbers stand centred on whole centimetres from
-// the paper's left edge. No text of the document is printed and nothing is stored.
+// print run starts its text at, or, where that would lie on a ruler, just below the top ruler's
+// numbers or right of the left one's; the ruler's numbers stand centred on whole centimetres
+// from the paper's left edge. No text of the document is printed and nothing is stored.
 TEST_F(BatchPrintTest, CalibrationSheetMarksThePrintRunsPointsOnAMillimetreRuler) {
     start();
     addDeclarations(1);
@@ -277,7 +278,24 @@ TEST_F(BatchPrintTest, CalibrationSheetMarksThePrintRunsPointsOnAMillimetreRuler
 
     QPrinter pdfPrinter(QPrinter::HighResolution);
     pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
-    int checked = 0;
+    // The rulers' numbers: the top one's within 15 mm of the top edge, the left one's below it
+    // within 15 mm of the left edge.
+    double topRulerBottom = 0, leftRulerRight = 0;
+    QVector<const Word*> rulerNumbers;
+    for (const Word& w : pages[0].words) {
+        bool number = false;
+        w.text.toInt(&number);
+        if (!number)
+            continue;
+        rulerNumbers << &w;
+        if (w.y < 15 * mmToPt)
+            topRulerBottom = qMax(topRulerBottom, w.bottom);
+        else if (w.x < 15 * mmToPt)
+            leftRulerRight = qMax(leftRulerRight, w.right);
+    }
+    ASSERT_GT(topRulerBottom, 7 * mmToPt);
+    ASSERT_GT(leftRulerRight, 7 * mmToPt);
+    int checked = 0, moved = 0;
     for (const QString& name : f->def().printOrder) {
         FieldEdit* e = f->edit(name);
         if (!e)
@@ -292,11 +310,19 @@ TEST_F(BatchPrintTest, CalibrationSheetMarksThePrintRunsPointsOnAMillimetreRuler
             if (w.text == name)
                 label = &w;
         ASSERT_TRUE(label) << name.toStdString();
-        EXPECT_NEAR(label->x, start.x() + mmToPt, tolerance) << name.toStdString();
-        EXPECT_NEAR(label->y, start.y() + mmToPt, tolerance) << name.toStdString();
+        const QPointF want(qMax(start.x() + mmToPt, leftRulerRight),
+                           qMax(start.y() + mmToPt, topRulerBottom));
+        EXPECT_NEAR(label->x, want.x(), tolerance) << name.toStdString();
+        EXPECT_NEAR(label->y, want.y(), tolerance) << name.toStdString();
+        moved += want != start + QPointF(mmToPt, mmToPt);
+        for (const Word* n : rulerNumbers)
+            EXPECT_FALSE(QRectF(QPointF(label->x, label->y), QPointF(label->right, label->bottom))
+                             .intersects(QRectF(QPointF(n->x, n->y), QPointF(n->right, n->bottom))))
+                << name.toStdString() << " lies on the ruler's " << n->text.toStdString();
         ++checked;
     }
     EXPECT_GT(checked, 20);
+    EXPECT_GT(moved, 0); // the declaration has boxes close to the paper's top edge
     // The fields stand apart on the form, and so do their crosses.
     QSet<QPair<int, int>> places;
     for (const Word& w : pages[0].words)

@@ -20,8 +20,8 @@ TEST(PictureDialog, OffersThePictureFormatsAndPreviewsTheFileUnderTheCursor) {
     PictureDialog dialog;
     EXPECT_EQ(dialog.objectName(), QStringLiteral("opjpg"));
     EXPECT_EQ(dialog.nameFilters().value(0),
-              QStringLiteral("所有图片 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"));
-    EXPECT_EQ(dialog.nameFilters().size(), 6);
+              QStringLiteral("所有图片 (*.jpg *.jpeg *.png *.bmp *.ico *.emf *.wmf)"));
+    EXPECT_EQ(dialog.nameFilters().size(), 7);
 
     QSignalSpy settled(&dialog, &PictureDialog::previewSettled);
     dialog.showPreview(dir.file("form.jpg"));

@@ -31,7 +31,7 @@ TEST_F(PreviewWindowTest, PreviewAndExportStoreNothingAndShowWhatIsTyped) {
             typed = f->edit(name);
     ASSERT_TRUE(typed);
     typed->setFocus();
-    QTest::keyClicks(typed, QStringLiteral("UNSAVED TYPING"));
+    QTest::keyClicks(typed, QStringLiteral("UNSAVED"));
     const QMap<QString, QByteArray> before = installedFiles();
     ASSERT_TRUE(before.contains(install.file(QStringLiteral("trfp.db"))));
 
@@ -44,7 +44,7 @@ TEST_F(PreviewWindowTest, PreviewAndExportStoreNothingAndShowWhatIsTyped) {
             title = dialog->windowTitle();
             status = dialog->statusText();
             for (const PageRecorder::Text& t : dialog->page().texts)
-                typedShown |= t.text == QStringLiteral("UNSAVED TYPING");
+                typedShown |= t.text == QStringLiteral("UNSAVED");
             dialog->findChild<QCheckBox*>(QStringLiteral("showPicture"))->click();
             dialog->findChild<QPushButton*>(QStringLiteral("exportPdf"))->click();
             dialog->findChild<QPushButton*>(QStringLiteral("previewClose"))->click();
@@ -56,13 +56,14 @@ TEST_F(PreviewWindowTest, PreviewAndExportStoreNothingAndShowWhatIsTyped) {
     EXPECT_EQ(status, QStringLiteral("未找到打印机，按 A4 纸预览"));
     EXPECT_TRUE(typedShown);
     ASSERT_EQ(prompter.saveSuggestions.size(), 1);
-    EXPECT_TRUE(prompter.saveSuggestions.first().endsWith(f->def().templateName + QStringLiteral(".pdf")))
+    // A new document has no 编号 yet: the form's caption alone names it.
+    EXPECT_TRUE(prompter.saveSuggestions.first().endsWith(QStringLiteral("/进出口申报单.pdf")))
         << prompter.saveSuggestions.first().toStdString();
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("已导出：%1").arg(pdf)});
     // Nothing of the installation changed: no template row, layout or offset file written.
     EXPECT_TRUE(installedFiles() == before);
-    EXPECT_EQ(typed->text(), QStringLiteral("UNSAVED TYPING"));
+    EXPECT_EQ(typed->text(), QStringLiteral("UNSAVED"));
 }
 
 } // namespace

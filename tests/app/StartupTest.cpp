@@ -9,6 +9,7 @@
 #include "databound/FieldEdit.h"
 #include "kinds/KindForm.h"
 #include "users/TepassForm.h"
+#include "users/TloginForm.h"
 
 #include <QClipboard>
 #include <QDateEdit>
@@ -116,25 +117,28 @@ TEST_F(MainWindowTest, FrameHoldsTheToolbarTheSevenTabsAndTheStatusBar) {
 }
 
 // The support details in the caption, the toolbar, the status bar and the login's status bar
-// are the program's own, and none of them is a telephone number that could be a stranger's.
-TEST_F(MainWindowTest, SupportDetailsNameNoTelephoneNumber) {
+// point to the help document; none of them is a placeholder address or a telephone number that
+// could be a stranger's.
+TEST_F(MainWindowTest, SupportDetailsPointToTheHelpDocument) {
     start();
-    QStringList texts{window->windowTitle()};
-    for (QLabel* l : window->findChildren<QLabel*>())
-        texts << l->text();
-    EXPECT_TRUE(window->windowTitle().contains(AppTitle::contact()));
-    EXPECT_TRUE(window->findChild<QToolBar*>("RzToolbar1")
-                    ->findChild<QLabel*>("contact")
-                    ->text()
-                    .contains(AppTitle::contact()));
-    bool inStatusBar = false;
-    for (QLabel* l : window->statusBar()->findChildren<QLabel*>())
-        inStatusBar = inStatusBar || l->text().contains(AppTitle::contact());
-    EXPECT_TRUE(inStatusBar);
+    auto labels = [](QWidget* w) {
+        QString all;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            all += l->text() + QLatin1Char('\n');
+        return all;
+    };
+    const QStringList places{
+        window->windowTitle(),
+        window->findChild<QToolBar*>("RzToolbar1")->findChild<QLabel*>("contact")->text(),
+        labels(window->statusBar()), labels(window->loginForm()->findChild<QStatusBar*>("StatusBar1"))};
     // Seven digits or more, however grouped, would be somebody's line.
     static const QRegularExpression phone(QStringLiteral("\\d[\\d\\s-]{5,}\\d"));
-    for (const QString& t : texts)
+    for (const QString& t : places) {
+        EXPECT_TRUE(t.contains(QStringLiteral("帮助"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QLatin1Char('@')) || t.contains(QStringLiteral("example")))
+            << t.toStdString();
         EXPECT_FALSE(phone.match(t).hasMatch()) << t.toStdString();
+    }
 }
 
 // Keyboard focus coming into a form tab assigns its template name again.

@@ -67,8 +67,9 @@ TEST(PictureDecoder, RasterFormatsByExtension) {
         const char* format;
     };
     // A Chinese name with a blank reaches the decoder process unharmed.
-    for (const Case& c : {Case{"a.jpg", "JPEG"}, Case{"b.JPEG", "JPEG"}, Case{"c.bmp", "BMP"},
-                          Case{"d.ico", "ICO"}, Case{"单据 图片.jpg", "JPEG"}}) {
+    for (const Case& c :
+         {Case{"a.jpg", "JPEG"}, Case{"b.JPEG", "JPEG"}, Case{"c.bmp", "BMP"}, Case{"d.ico", "ICO"},
+          Case{"e.png", "PNG"}, Case{"f.PNG", "PNG"}, Case{"单据 图片.jpg", "JPEG"}}) {
         QImage img(48, 32, QImage::Format_RGB32);
         img.fill(QColor(200, 30, 30));
         const QString path = inst.file(QString::fromUtf8(c.name));
@@ -110,7 +111,7 @@ TEST(PictureDecoder, FilesThatCannotBeLoaded) {
     QImage png(10, 10, QImage::Format_RGB32);
     png.fill(Qt::blue);
     png.save(inst.file("png.bmp"), "PNG"); // content of another format than the extension says
-    png.save(inst.file("pic.png"), "PNG"); // an extension the program does not take
+    png.save(inst.file("pic.gif"), "PNG"); // an extension the program does not take
     inst.write("junk.jpg", "not a picture");
     inst.write("junk.emf", QByteArray(200, '\x01'));
     inst.write("junk.wmf", QByteArray(200, '\x01'));
@@ -134,7 +135,7 @@ TEST(PictureDecoder, FilesThatCannotBeLoaded) {
         const char* reason; // a part of the user's text
     };
     const Case cases[] = {
-        {"missing.jpg", "不存在"}, {"png.bmp", "损坏"},   {"pic.png", "不支持"}, {"junk.jpg", "损坏"},
+        {"missing.jpg", "不存在"}, {"png.bmp", "损坏"},   {"pic.gif", "不支持"}, {"junk.jpg", "损坏"},
         {"junk.emf", "损坏"},      {"junk.wmf", "损坏"},  {"cut.wmf", "损坏"},   {"cut.emf", "损坏"},
         {"long.emf", "损坏"},      {"empty.bmp", "损坏"}, {"huge.bmp", "损坏"},  {"huge.jpg", "太大"},
         {"flat.bmp", "损坏"},

@@ -6,7 +6,10 @@
 #include "PrintFixture.h"
 #include "PrivateCups.h"
 #include "RecordingTarget.h"
+#include "databound/FieldEdit.h"
+#include "databound/FieldMemo.h"
 #include "kinds/TemplatePicture.h"
+#include "preview/CalibrationSheet.h"
 #include "preview/PdfExport.h"
 #include "preview/PreviewDialog.h"
 #include "preview/PreviewPage.h"
@@ -15,13 +18,18 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -118,6 +126,69 @@ TEST_F(PreviewTest, PlacesEveryTextWhereThePrintRunDoes) {
     }
 }
 
+// The calibration sheet names each field as the preview does: by its caption on the form with the
+// field's name in brackets, or by the bare name where the form has no caption.
+TEST_F(PreviewTest, CalibrationSheetNamesFieldsByTheirCaption) {
+    KindForm& f = form(4);
+    fill(f);
+    f.zxRadio()->setChecked(true);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    const std::unique_ptr<PrinterTarget> target = PrinterTarget::pdfFile(pdf);
+    CalibrationSheet::print(f, *target);
+    const QVector<Page> pages = readWords(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList words;
+    for (const Word& w : pages[0].words)
+        words << w.text;
+    for (const char* label : {"出票日期(z18)", "小写金额(z22)", "大写金额(x1)", "存根出票全称(z1)", "z19"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(label))) << label;
+    EXPECT_FALSE(words.contains(QStringLiteral("z18")));
+}
+
+// An exported PDF is called by the form's caption and the document's 编号, inside (its title) and
+// in the name the export suggests, and the export starts in the folder of the last one.
+TEST_F(PreviewTest, ExportedPdfIsNamedByTheFormsCaptionAndNumber) {
+    const QString caption = Catalogue::kind(1).formCaption;
+    struct Case {
+        QStringList numbers;
+        const char* title;
+        const char* file;
+    };
+    for (const Case& c :
+         {Case{{"17"}, "进出口申报单 编号 17", "进出口申报单-编号17.pdf"},
+          Case{{"17", "20", "23"}, "进出口申报单 编号 17 至 23", "进出口申报单-编号17至23.pdf"},
+          Case{{""}, "进出口申报单", "进出口申报单.pdf"}}) {
+        EXPECT_EQ(PdfExport::title(caption, c.numbers), QString::fromUtf8(c.title));
+        EXPECT_EQ(QFileInfo(PdfExport::suggestedPath(caption, c.numbers)).fileName(),
+                  QString::fromUtf8(c.file));
+    }
+
+    KindForm& f = form(1);
+    fill(f);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    PreviewDocuments one;
+    one.numbers = {QStringLiteral("17")};
+    QPrinter pdfPrinter(QPrinter::HighResolution);
+    ASSERT_TRUE(PdfExport::write(f, pdf, pdfPrinter.pageLayout().pageSize(), false, one));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    static const QRegularExpression titleLine(QStringLiteral("^Title:\\s*(.*)$"),
+                                              QRegularExpression::MultilineOption);
+    EXPECT_EQ(titleLine.match(infoText).captured(1).trimmed(), QStringLiteral("进出口申报单 编号 17"))
+        << infoText.toStdString();
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("archive")));
+    prompter.saveAnswer = dir.filePath(QStringLiteral("archive/first"));
+    EXPECT_EQ(PdfExport::chooseFile(caption, {QStringLiteral("17")}),
+              dir.filePath(QStringLiteral("archive/first.pdf")));
+    EXPECT_EQ(PdfExport::suggestedPath(caption, {QStringLiteral("18")}),
+              dir.filePath(QStringLiteral("archive/进出口申报单-编号18.pdf")));
+}
+
 TEST_F(PreviewTest, PdfExportHoldsThePrintRunsTextsAndThePictureOnlyWhenAsked) {
     KindForm& f = form(1);
     fill(f);
@@ -164,14 +235,22 @@ TEST_F(PreviewTest, PdfExportHoldsThePrintRunsTextsAndThePictureOnlyWhenAsked) {
     }
 }
 
-TEST_F(PreviewTest, WithoutAPrinterShowsA4AndNamesTheChequesStubFieldsOffThePaper) {
+// Without a printer the preview shows A4. Moved 60 mm left, the cheque's stub texts start off the
+// paper; a long text in the body runs past the paper's right edge, another past the right edge of
+// its box: each is named by its caption on the form, with the field's name in brackets.
+TEST_F(PreviewTest, WithoutAPrinterShowsA4AndNamesEveryTextThatWillNotFit) {
     QTemporaryDir nobody;
     CupsServer server(nobody.filePath(QStringLiteral("cups.sock"))); // no scheduler listens there
     ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull());
     KindForm& f = form(4);
     fill(f);
+    f.edit(QStringLiteral("z18"))->setText(QStringLiteral("二〇二六年十二月二十日星期日"));
+    f.edit(QStringLiteral("z23"))->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"));
     f.hxRadio()->setChecked(true);
     f.hxEdit()->setText(QStringLiteral("-60"));
+    EXPECT_EQ(Catalogue::fieldLabel(f.def(), QStringLiteral("z18")), QStringLiteral("出票日期(z18)"));
+    EXPECT_EQ(Catalogue::fieldLabel(f.def(), QStringLiteral("z1")), QStringLiteral("存根出票全称(z1)"));
+    EXPECT_EQ(Catalogue::fieldLabel(Catalogue::kind(1), QStringLiteral("e1")), QStringLiteral("e1"));
 
     bool printed = false;
     PreviewDocuments single;
@@ -190,24 +269,47 @@ TEST_F(PreviewTest, WithoutAPrinterShowsA4AndNamesTheChequesStubFieldsOffThePape
     EXPECT_NEAR(dialog.paper().paperSize().width() / perMm, 210, 0.5);
     EXPECT_NEAR(dialog.paper().paperSize().height() / perMm, 297, 0.5);
 
-    // Off the paper: every text whose left edge, 60 mm left of its control's place plus two
-    // average character widths of its font, lies left of the sheet.
-    QStringList off;
+    // A text starts 60 mm left of its control's place plus two average character widths of its
+    // font and is as long as its font's advance. Off the paper: it starts left of the sheet or
+    // ends right of its 210 mm. Past its box: it ends right of the control's right edge, 60 mm
+    // left of its place.
+    QStringList off, pastBox;
     for (const QString& name : f.def().printOrder) {
         auto* edit = qobject_cast<QLineEdit*>(f.field(name));
         if (!edit || edit->text().isEmpty())
             continue;
         QFont font(edit->font().family());
         font.setPointSize(qRound(edit->font().pixelSize() * 72.0 / 96));
-        const double average = QFontMetrics(font, const_cast<QPrinter*>(&paper)).averageCharWidth() / perMm;
-        if (edit->pos().x() / 3.78 - 60 + 2 * average < 0)
+        const QFontMetricsF fm(font, const_cast<QPrinter*>(&paper));
+        const double start = edit->x() / 3.78 - 60 +
+                             2 * QFontMetrics(font, const_cast<QPrinter*>(&paper)).averageCharWidth() / perMm;
+        const double end = start + fm.horizontalAdvance(edit->text()) / perMm;
+        if (start < 0 || end > 210)
             off << name;
+        else if (end > (edit->x() + edit->width()) / 3.78 - 60)
+            pastBox << name;
     }
-    ASSERT_FALSE(off.isEmpty());
+    ASSERT_TRUE(off.contains(QStringLiteral("z1")) && off.contains(QStringLiteral("z23")));
+    ASSERT_TRUE(pastBox.contains(QStringLiteral("z18")));
     EXPECT_EQ(dialog.page().outsideFields, off);
-    EXPECT_EQ(dialog.statusText(), QStringLiteral("未找到打印机，按 A4 纸预览；%1 个字段超出可打印区域：%2")
-                                       .arg(off.size())
-                                       .arg(off.join(QStringLiteral(", "))));
+    EXPECT_EQ(dialog.page().pastBoxFields, pastBox);
+    auto labels = [&](const QStringList& names) {
+        QStringList out;
+        for (const QString& n : names)
+            out << Catalogue::fieldLabel(f.def(), n);
+        return out.join(QStringLiteral(", "));
+    };
+    EXPECT_EQ(dialog.statusText(),
+              QStringLiteral(
+                  "未找到打印机，按 A4 纸预览；%1 个字段超出可打印区域：%2；%3 个字段的文字超出格子右边：%4")
+                  .arg(off.size())
+                  .arg(labels(off))
+                  .arg(pastBox.size())
+                  .arg(labels(pastBox)));
+    // In red, to be read before a cheque is spent.
+    EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("previewStatus"))
+                    ->styleSheet()
+                    .contains(QStringLiteral("#c00")));
 
     // 打印 prints as the form tab does: without a printer it fails and the preview stays open.
     EXPECT_EQ(errorOf([&] { dialog.printAndClose(); }), QStringLiteral("不能初始化打印机！"));
@@ -216,8 +318,9 @@ TEST_F(PreviewTest, WithoutAPrinterShowsA4AndNamesTheChequesStubFieldsOffThePape
 }
 
 // On a queue whose printer cannot print the sheet's edges the preview shows that queue's paper
-// and frames its printable area; a text that would start in the top margin (12 pt left, 15 pt
-// top, 10 pt right, 20 pt bottom here) is named, though it lies on the paper.
+// and frames its printable area; a text that would start in the top margin or end in the right or
+// bottom one (12 pt left, 15 pt top, 10 pt right, 20 pt bottom here) is named, though it lies on
+// the paper.
 TEST_F(PreviewTest, OnAQueueWithMarginsTextsInTheMarginAreNamed) {
     PrivateCups cups;
     const QString failure = cups.start(QStringLiteral("12 20 585 827"));
@@ -229,6 +332,9 @@ TEST_F(PreviewTest, OnAQueueWithMarginsTextsInTheMarginAreNamed) {
 
     KindForm& f = form(1);
     fill(f);
+    for (const QString& name : f.def().printOrder)
+        if (FieldMemo* memo = f.memo(name))
+            memo->clear(); // the one-line fields are measured here
     f.hxRadio()->setChecked(true);
     f.zxEdit()->setText(QStringLiteral("-2"));
     PreviewDialog dialog(f, PreviewDocuments{});
@@ -243,19 +349,42 @@ TEST_F(PreviewTest, OnAQueueWithMarginsTextsInTheMarginAreNamed) {
     EXPECT_NEAR(m.right(), 10 * perPoint, 1);
     EXPECT_NEAR(m.bottom(), 20 * perPoint, 1);
 
-    // Outside: every filled one-line field whose top, 2 mm above its place, is less than 15 pt
-    // from the paper's top edge.
-    QStringList outside;
+    // Outside: every filled one-line field whose text, starting 2 mm above its place and two
+    // average character widths right of it (its place counted from the printable area's left
+    // edge, 12 pt into the paper), as wide and high as its font makes it, comes closer
+    // to the paper's top edge than 15 pt, to its right edge than 10 pt or to its bottom edge than
+    // 20 pt. Of the others, those that end right of their box run past it.
+    const QPrinter& paper = dialog.paper().printer();
+    const double mmPerDevice = 25.4 / dpi, pt = 25.4 / 72;
+    QStringList outside, pastBox;
     for (const QString& name : f.def().printOrder) {
         auto* edit = qobject_cast<QLineEdit*>(f.field(name));
-        if (edit && !edit->text().isEmpty() && (edit->y() / 3.78 - 2) < 15 * 25.4 / 72)
+        if (!edit || edit->text().isEmpty())
+            continue;
+        QFont font(edit->font().family());
+        font.setPointSize(qRound(edit->font().pixelSize() * 72.0 / 96));
+        const QFontMetrics fm(font, const_cast<QPrinter*>(&paper));
+        const double left = 12 * pt + edit->x() / 3.78 + 2 * fm.averageCharWidth() * mmPerDevice;
+        const double top = edit->y() / 3.78 - 2;
+        const double right = left + fm.horizontalAdvance(edit->text()) * mmPerDevice;
+        const double bottom = top + fm.height() * mmPerDevice;
+        if (top < 15 * pt || right > 210 - 10 * pt || bottom > 297 - 20 * pt)
             outside << name;
+        else if (right > 12 * pt + (edit->x() + edit->width()) / 3.78)
+            pastBox << name;
     }
-    ASSERT_FALSE(outside.isEmpty());
+    ASSERT_TRUE(outside.contains(QStringLiteral("e1")));  // near the top edge
+    ASSERT_TRUE(outside.contains(QStringLiteral("e21"))); // near the bottom edge
     EXPECT_EQ(dialog.page().outsideFields, outside);
-    EXPECT_EQ(dialog.statusText(), QStringLiteral("打印机：PDF，A4；%1 个字段超出可打印区域：%2")
-                                       .arg(outside.size())
-                                       .arg(outside.join(QStringLiteral(", "))));
+    EXPECT_EQ(dialog.page().pastBoxFields, pastBox);
+    QString status = QStringLiteral("打印机：PDF，A4；%1 个字段超出可打印区域：%2")
+                         .arg(outside.size())
+                         .arg(outside.join(QStringLiteral(", ")));
+    if (!pastBox.isEmpty())
+        status += QStringLiteral("；%1 个字段的文字超出格子右边：%2")
+                      .arg(pastBox.size())
+                      .arg(pastBox.join(QStringLiteral(", ")));
+    EXPECT_EQ(dialog.statusText(), status);
 }
 
 } // namespace

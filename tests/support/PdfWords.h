@@ -11,7 +11,7 @@
 struct Word {
     QString text;
     double x, y; // top-left corner, points from the page's top-left corner
-    double right = 0;
+    double right = 0, bottom = 0;
 };
 
 struct Page {
@@ -32,7 +32,7 @@ inline QVector<Page> readWords(const QString& pdf) {
     static const QRegularExpression pageRe(
         QString::fromLatin1(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
     static const QRegularExpression wordRe(QString::fromLatin1(
-        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="[-\d.]+">(.*?)</word>)re"));
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">(.*?)</word>)re"));
     QVector<Page> pages;
     const QStringList chunks = out.split(QStringLiteral("</page>"));
     for (const QString& chunk : chunks) {
@@ -42,9 +42,9 @@ inline QVector<Page> readWords(const QString& pdf) {
         Page page{pm.captured(1).toDouble(), pm.captured(2).toDouble(), {}};
         for (auto it = wordRe.globalMatch(chunk); it.hasNext();) {
             const auto wm = it.next();
-            page.words.append({QTextDocumentFragment::fromHtml(wm.captured(4)).toPlainText(),
+            page.words.append({QTextDocumentFragment::fromHtml(wm.captured(5)).toPlainText(),
                                wm.captured(1).toDouble(), wm.captured(2).toDouble(),
-                               wm.captured(3).toDouble()});
+                               wm.captured(3).toDouble(), wm.captured(4).toDouble()});
         }
         pages.append(page);
     }
