@@ -1,6 +1,7 @@
 #include "data/StoreCopy.h"
 
 #include "common/AppError.h"
+#include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "data/ServerStore.h"
 
@@ -153,6 +154,10 @@ qint64 copyTable(const Source& source, QSqlDatabase& target, const QString& tabl
         columns.prepend(quoted(key));
         reads.prepend(QStringLiteral("rowid"));
     }
+    // A plain password of an older file is hashed here, before it is sent: whatever reaches the
+    // server stays in its log and in old row versions long after an update would replace it.
+    const int passwordAt =
+        table == QLatin1String("usertable") ? int(reads.indexOf(quoted(QStringLiteral("密码")))) : -1;
     sqlite3_stmt* s = source.prepare(
         QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
             .arg(reads.join(", "), quoted(table),
@@ -188,13 +193,26 @@ qint64 copyTable(const Source& source, QSqlDatabase& target, const QString& tabl
                 break;
             default: {
                 // Texts and blobs alike: the server keeps only valid UTF-8.
+                // An empty value comes as a null pointer, which memchr must not be given.
                 const auto* p = static_cast<const char*>(sqlite3_column_blob(s, i));
                 const int size = sqlite3_column_bytes(s, i);
-                if (!validUtf8(p, size) || memchr(p, 0, std::size_t(size)))
+                if (size > 0 && (!validUtf8(p, size) || memchr(p, 0, std::size_t(size))))
                     problem = QStringLiteral("表 %1 第 %2 行的列“%3”不是有效的文本，服务器不能保存它。")
                                   .arg(table)
                                   .arg(rows + 1)
                                   .arg(QString::fromUtf8(sqlite3_column_name(s, i)));
+                if (i == passwordAt && problem.isEmpty()) {
+                    const QString stored = QString::fromUtf8(p, size);
+                    if (!PasswordHash::isHash(stored)) {
+                        try {
+                            const QByteArray hash = PasswordHash::hash(stored).toUtf8();
+                            appendCopyText(line, hash.constData(), int(hash.size()));
+                        } catch (const AppError& e) {
+                            problem = e.text(); // the copy is ended below, then undone
+                        }
+                        break;
+                    }
+                }
                 appendCopyText(line, p, size);
             }
             }
