@@ -1,6 +1,7 @@
 #include "data/StoreCopy.h"
 
 #include "common/AppError.h"
+#include "common/RegularFile.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "data/ServerStore.h"
@@ -27,6 +28,9 @@ QString quoted(const QString& identifier) {
 class Source {
 public:
     explicit Source(const QString& path) : m_path(path) {
+        // A pipe or a device is refused before SQLite waits on it for ever.
+        if (const QString notRegular = RegularFile::check(path); !notRegular.isEmpty())
+            throw AppError(QStringLiteral("要复制的数据库文件“%1”%2。").arg(path, notRegular));
         if (!QFileInfo(path).isFile())
             throw AppError(QStringLiteral("找不到要复制的数据库文件“%1”。").arg(path));
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)

@@ -172,13 +172,14 @@ TEST_F(LayoutPersistenceTest, OnAServerStoreEachPcKeepsItsOwnPrintPositionAndPic
         QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
         EXPECT_TRUE(q.exec("select 横向, 纵向, 方向, 单据图片 from djmc where 单据名称 = '支票'") &&
                     q.next());
-        return QVariantList{q.value(0), q.value(1), q.value(2), q.value(3)};
+        return QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toString()};
     };
     install.write("database.ini", server.ini());
     start(); // the first PC on the server makes its tables
 
     // The office's settings as an older program kept them on the server, for every PC.
-    const QVariantList office{9, 2, QStringLiteral("纵向"), QStringLiteral("/office/支票.bmp")};
+    const QStringList office{"9", "2", QStringLiteral("纵向"), QStringLiteral("/office/支票.bmp")};
     server.exec("update djmc set 横向 = 9, 纵向 = 2, 方向 = '纵向', 单据图片 = '/office/支票.bmp' "
                 "where 单据名称 = '支票'");
     // This PC calibrates the cheque and chooses its own picture of it.

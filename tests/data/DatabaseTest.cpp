@@ -6,6 +6,7 @@
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 #include "data/StoreConfig.h"
+#include "data/StoreCopy.h"
 
 #include <QFile>
 #include <functional>
@@ -191,6 +192,7 @@ TEST(StoreOpen, APipeInPlaceOfAFileReadAtStartIsRefusedAtOnce) {
     } cases[] = {
         {"database.ini", [] { Database::open(); }},
         {"database.ini", [] { StoreConfig::read(); }}, // as copy-store reads it
+        {"trfp.db", [] { StoreCopy::run(InstallDir::file("trfp.db"), ServerSettings()); }}, // its source
         {"trfp.db", [] { Database::open(); }},
         {"trfp.db-wal", [] { Database::open(); }},
     };
