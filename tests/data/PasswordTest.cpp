@@ -125,7 +125,10 @@ TEST_F(PlainPasswords, AreHashedAtOpenAndLeaveNoTraceInTheFile) {
 
 // Two copies of the program started together on a store with plain passwords: each gets its
 // store. The second waits while the first hashes and writes, then finds nothing left to do.
-TEST_F(PlainPasswords, TwoCopiesStartingTogetherBothGetTheStore) {
+using PlainPasswordsOnEveryStore = EveryStore<StoreTest>;
+TRFP_ON_EVERY_STORE(PlainPasswordsOnEveryStore);
+
+TEST_P(PlainPasswordsOnEveryStore, TwoCopiesStartingTogetherBothGetTheStore) {
     exec("delete from usertable");
     for (int i = 0; i < 8; ++i) // hashing them takes the better part of a second
         exec("insert into usertable (用户, 密码) values (?, ?)",
