@@ -63,7 +63,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), m_printOutput(std::make_u
     m_storeWatch = new StoreWatch(this);
     openDatabase();
 
-    m_q7 = new RecordSet(QStringLiteral("q7"), this);
+    // On a server store the template rows are this PC's own, in a file beside the program.
+    m_q7 = new RecordSet(QStringLiteral("q7"), this, Database::templateConnection());
     m_q7->setBaseTable(QStringLiteral("djmc"), QStringLiteral("单据名称"));
     m_userqry = new RecordSet(QStringLiteral("userqry"), this);
     // In the order the accounts were made, on every store: a server lists a changed row last.

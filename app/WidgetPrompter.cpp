@@ -35,7 +35,10 @@ Prompter::Answer WidgetPrompter::ask(const Message& m) {
     // A message stands over the dialog the user is working in (the login, the accounts), else
     // over the main window; the main window is not placed yet while the login asks.
     QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_owner;
-    QMessageBox box(boxIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, over);
+    QMessageBox box(boxIcon(m.icon), m.caption, QString(), QMessageBox::NoButton, over);
+    // Messages carry paths, names and other programs' words: a "<h1>" in them is text, not markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(m.text);
     // The buttons speak the user's language whatever translations Qt finds.
     int added = 0;
     auto add = [&](QMessageBox::StandardButton b, const char* text) {

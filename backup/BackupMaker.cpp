@@ -37,7 +37,7 @@ void copyFiles(const QString& into) {
     }
     for (int kind = 1; kind <= 4; ++kind) {
         const QString name = QStringLiteral("config%1.txt").arg(kind);
-        if (QFileInfo::exists(InstallDir::file(name)))
+        if (QFileInfo(InstallDir::file(name)).isFile()) // a pipe in its place would never end
             copyFile(InstallDir::file(name), into + QLatin1Char('/') + name);
     }
 }

@@ -3,8 +3,8 @@
 #include "common/AppError.h"
 #include "common/AtomicFile.h"
 #include "common/Gbk.h"
+#include "common/RegularFile.h"
 
-#include <QFile>
 #include <cctype>
 
 namespace {
@@ -22,20 +22,16 @@ bool headerName(const QString& text, QString* name) {
 } // namespace
 
 IniFile::IniFile(const QString& path) : m_path(path) {
-    QFile f(path);
-    if (!f.exists())
+    // A file that is there but cannot be read (a pipe or a device in its place too) reads as
+    // empty; saving over it is refused, so that what it holds is not replaced by defaults.
+    RegularFile::Result file = RegularFile::read(path);
+    if (file.status == RegularFile::Status::Missing)
         return;
-    // A file that is there but cannot be read reads as empty; saving over it is refused, so that
-    // what it holds is not replaced by defaults.
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_readError = f.errorString();
-        return;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        m_readError = f.errorString();
+    if (file.status != RegularFile::Status::Read) {
+        m_readError = file.error;
         return;
     }
+    const QByteArray& bytes = file.bytes;
     // Split as bytes: a line the program does not rewrite is written back as the very bytes it
     // was read as, even where they are no GBK (a UTF-8 comment, a foreign program's bytes).
     // '\n' and '\r' never occur inside a GBK character.

@@ -2,6 +2,8 @@
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
+#include "common/RegularFile.h"
+#include "data/DeskStore.h"
 #include "data/PasswordUpgrade.h"
 #include "data/Schema.h"
 #include "data/ServerStore.h"
@@ -21,6 +23,7 @@
 namespace {
 
 std::atomic<quint64> g_generation{0};
+bool g_templatesOnDesk = false;
 
 QSqlDatabase connection() {
     // The connection may have been made for the server store before (a test run tries both).
@@ -160,8 +163,12 @@ void checkVersion(QSqlDatabase& db, const QString& path) {
 
 void Database::open(const SearchIndex::Progress& indexProgress) {
     close();
+    g_templatesOnDesk = false;
     // database.ini beside the executable chooses a database server instead of the file.
     if (const std::optional<ServerSettings> server = StoreConfig::read()) {
+        g_templatesOnDesk = true;
+        // This PC's own template settings come first: they are there also while the server is not.
+        DeskStore::open();
         ServerStore::open(connectionName(), *server);
         // Plain passwords on the server (copied from an older store, or written by an older
         // copy of the program) are hashed as on the file store.
@@ -171,6 +178,12 @@ void Database::open(const SearchIndex::Progress& indexProgress) {
             fail(
                 db,
                 QStringLiteral("无法加密数据库“%1”中的用户密码：%2").arg(ServerStore::describe(db), hashing));
+        try {
+            DeskStore::takeOver(db);
+        } catch (const AppError& e) {
+            fail(db, QStringLiteral("无法把数据库“%1”的模板设置取到本机的“%2”：%3")
+                         .arg(ServerStore::describe(db), InstallDir::file(DeskStore::fileName()), e.text()));
+        }
         return;
     }
     const QString folder = InstallDir::path();
@@ -194,6 +207,13 @@ void Database::open(const SearchIndex::Progress& indexProgress) {
                                               "（要改用一个新的空数据库，请先把“%2”移到别的文件夹。）")
                                    .arg(path, kept),
                                kept);
+    }
+    // SQLite would wait for ever on a pipe in place of the store or its log.
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
+                                path + QStringLiteral("-journal")}) {
+        const QString notRegular = RegularFile::check(file);
+        if (!notRegular.isEmpty())
+            throw AppError(QStringLiteral("数据库不能打开：“%1”%2。").arg(file, notRegular));
     }
     // Held while the connection is open: a restore by another copy waits for it, and this open
     // waits for a restore that another copy is making.
@@ -282,8 +302,13 @@ quint64 Database::generation() {
     return g_generation.load();
 }
 
+QString Database::templateConnection() {
+    return g_templatesOnDesk ? DeskStore::connectionName() : connectionName();
+}
+
 void Database::close() {
     ++g_generation;
+    DeskStore::close();
     if (QSqlDatabase::contains(connectionName()))
         QSqlDatabase::database(connectionName(), false).close();
     StoreLock::release();

@@ -27,6 +27,9 @@ public:
     static bool isOpen();
     // The store is a database server (database.ini), not the file beside the program.
     static bool isServer();
+    // The connection the template rows (picture path, offsets, orientation) are kept on: the
+    // store's own, or this PC's own file where the documents are on a server (DeskStore).
+    static QString templateConnection();
     // The open store is too large to have every page checked at open: only its length was, and
     // the full check is to run after the start (StoreWatch).
     static bool checkAfterStart();

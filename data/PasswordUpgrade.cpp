@@ -3,8 +3,11 @@
 #include "common/AppError.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
+#include "data/ServerStore.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -38,18 +41,47 @@ QString rollBack(QSqlDatabase& db, const QString& text) {
     db.rollback();
     return text;
 }
+
+// The transaction starts with the write lock, so that two copies of the program starting at the
+// same moment take turns: the second waits for the first (the store's busy timeout), then finds
+// nothing left to do. A transaction that read first and wrote later could not wait: SQLite
+// refuses its write at once when another copy wrote meanwhile, and that copy would start
+// without a store.
+QString beginWriting(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (ServerStore::isServer(db)) {
+        if (!db.transaction())
+            return db.lastError().text();
+        // Others may still read the accounts (a login) but not change them.
+        if (!q.exec(QStringLiteral("LOCK TABLE usertable IN SHARE ROW EXCLUSIVE MODE")))
+            return rollBack(db, q.lastError().text());
+        return QString();
+    }
+    return q.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QString() : q.lastError().text();
+}
 } // namespace
 
 QString PasswordUpgrade::run(QSqlDatabase& db, int* hashed) {
     if (hashed)
         *hashed = 0;
     QString error;
-    if (plainPasswords(db, error).isEmpty())
+    const QList<Plain> seen = plainPasswords(db, error);
+    if (seen.isEmpty())
         return error;
-    // Read again inside the transaction: another copy starting at the same moment may have
-    // upgraded some already. Each update also matches the plain value it replaces.
-    if (!db.transaction())
-        return db.lastError().text();
+    // Hashing is slow on purpose (a tenth of a second each): it is done before the lock is taken,
+    // so that another copy waits only for the writes. Each account gets a salt of its own.
+    QHash<QString, QPair<QString, QString>> ready; // key -> plain value, its hash
+    try {
+        for (const Plain& p : seen)
+            ready.insert(p.key.toString(), {p.password, PasswordHash::hash(p.password)});
+    } catch (const AppError& e) {
+        return e.text();
+    }
+    const QString begun = beginWriting(db);
+    if (!begun.isEmpty())
+        return begun;
+    // Read again under the lock: another copy may have hashed some already, or a password may
+    // have changed. Each update also matches the plain value it replaces.
     QList<Plain> plain;
     try {
         plain = plainPasswords(db, error);
@@ -60,7 +92,10 @@ QString PasswordUpgrade::run(QSqlDatabase& db, int* hashed) {
                            .arg(Schema::keyColumn())))
             return rollBack(db, q.lastError().text());
         for (const Plain& p : plain) {
-            q.addBindValue(PasswordHash::hash(p.password));
+            const auto prepared = ready.constFind(p.key.toString());
+            q.addBindValue(prepared != ready.cend() && prepared->first == p.password
+                               ? prepared->second
+                               : PasswordHash::hash(p.password));
             q.addBindValue(p.key);
             q.addBindValue(p.password);
             if (!q.exec())

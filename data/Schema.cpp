@@ -84,6 +84,11 @@ QStringList tables() {
     return recordTables() << QStringLiteral("djmc") << QStringLiteral("usertable");
 }
 
+QString templateTableStatement(bool ifMissing) {
+    return QStringLiteral("CREATE TABLE %1\"djmc\" (%2)")
+        .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), QString::fromUtf8(kDjmcColumns));
+}
+
 int version() {
     return 1;
 }
@@ -120,7 +125,7 @@ QStringList serverCreateStatements(bool startRows) {
                          : quoted(c.name) + QStringLiteral(" TEXT"));
         out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), defs.join(", "));
     }
-    out << QStringLiteral("CREATE TABLE \"djmc\" (%1)").arg(QString::fromUtf8(kDjmcColumns));
+    out << templateTableStatement();
     out << QStringLiteral("CREATE TABLE \"usertable\" (%1, %2)").arg(key, QString::fromUtf8(kUserColumns));
     out << versionStatements();
     if (startRows)
@@ -192,7 +197,7 @@ QStringList createStatements() {
             defs << QStringLiteral("\"%1\" %2").arg(c.name, c.family == Family::Check ? "INTEGER" : "TEXT");
         out << QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, defs.join(", "));
     }
-    out << QStringLiteral("CREATE TABLE \"djmc\" (%1)").arg(QString::fromUtf8(kDjmcColumns));
+    out << templateTableStatement();
     // The accounts have a key of their own too: a second copy of the program that still lists a
     // deleted account must never write or delete the one added after it.
     out << QStringLiteral("CREATE TABLE \"usertable\" (%1, %2)")

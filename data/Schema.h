@@ -30,6 +30,9 @@ QStringList createStatements();
 // adds the four template rows and the first account a new store starts with.
 QStringList serverCreateStatements(bool startRows);
 
+// The statement that creates the template table djmc; `ifMissing` leaves one that is there.
+QString templateTableStatement(bool ifMissing = false);
+
 // The six tables, in the order they are created.
 QStringList tables();
 

@@ -2,8 +2,8 @@
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
+#include "common/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
@@ -38,11 +38,14 @@ std::optional<ServerSettings> StoreConfig::read() {
 }
 
 ServerSettings StoreConfig::parse(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        bad(path, QString(), QStringLiteral("无法读取（%1）").arg(file.errorString()));
+    // A pipe or a device in its place is refused at once: reading it would wait for ever.
+    const RegularFile::Result file = RegularFile::read(path);
+    if (file.status == RegularFile::Status::NotRegular)
+        bad(path, QString(), file.error);
+    if (file.status != RegularFile::Status::Read)
+        bad(path, QString(), QStringLiteral("无法读取（%1）").arg(file.error));
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(file.readAll());
+    const QString text = utf8.decode(file.bytes);
     if (utf8.hasError())
         bad(path, QString(), QStringLiteral("不是 UTF-8 文本"));
 
@@ -99,6 +102,12 @@ ServerSettings StoreConfig::parse(const QString& path) {
         if (!ok || s.port < 1 || s.port > 65535)
             bad(path, QStringLiteral("Port"), QStringLiteral("应为 1 到 65535 之间的端口号"));
     }
+    // As libpq treats ~/.pgpass: a password that others may read is not used.
+    if (!s.password.isEmpty() && (file.permissions & 077))
+        bad(path, QStringLiteral("Password"),
+            QStringLiteral("文件写有密码，却能被其他用户读取（权限 %1）。请只让文件的主人读写它：\n"
+                           "chmod 600 '%2'")
+                .arg(QString::number(file.permissions, 8).rightJustified(4, QLatin1Char('0')), path));
     if (!s.sslMode.isEmpty() && !kSslModes.contains(s.sslMode))
         bad(path, QStringLiteral("SslMode"),
             QStringLiteral("应为 %1 之一").arg(kSslModes.join(QStringLiteral("、"))));

@@ -1,6 +1,8 @@
 #include "data/StoreCopy.h"
 
 #include "common/AppError.h"
+#include "common/RegularFile.h"
+#include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "data/ServerStore.h"
 
@@ -26,6 +28,9 @@ QString quoted(const QString& identifier) {
 class Source {
 public:
     explicit Source(const QString& path) : m_path(path) {
+        // A pipe or a device is refused before SQLite waits on it for ever.
+        if (const QString notRegular = RegularFile::check(path); !notRegular.isEmpty())
+            throw AppError(QStringLiteral("要复制的数据库文件“%1”%2。").arg(path, notRegular));
         if (!QFileInfo(path).isFile())
             throw AppError(QStringLiteral("找不到要复制的数据库文件“%1”。").arg(path));
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -153,6 +158,10 @@ qint64 copyTable(const Source& source, QSqlDatabase& target, const QString& tabl
         columns.prepend(quoted(key));
         reads.prepend(QStringLiteral("rowid"));
     }
+    // A plain password of an older file is hashed here, before it is sent: whatever reaches the
+    // server stays in its log and in old row versions long after an update would replace it.
+    const int passwordAt =
+        table == QLatin1String("usertable") ? int(reads.indexOf(quoted(QStringLiteral("密码")))) : -1;
     sqlite3_stmt* s = source.prepare(
         QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
             .arg(reads.join(", "), quoted(table),
@@ -188,13 +197,26 @@ qint64 copyTable(const Source& source, QSqlDatabase& target, const QString& tabl
                 break;
             default: {
                 // Texts and blobs alike: the server keeps only valid UTF-8.
+                // An empty value comes as a null pointer, which memchr must not be given.
                 const auto* p = static_cast<const char*>(sqlite3_column_blob(s, i));
                 const int size = sqlite3_column_bytes(s, i);
-                if (!validUtf8(p, size) || memchr(p, 0, std::size_t(size)))
+                if (size > 0 && (!validUtf8(p, size) || memchr(p, 0, std::size_t(size))))
                     problem = QStringLiteral("表 %1 第 %2 行的列“%3”不是有效的文本，服务器不能保存它。")
                                   .arg(table)
                                   .arg(rows + 1)
                                   .arg(QString::fromUtf8(sqlite3_column_name(s, i)));
+                if (i == passwordAt && problem.isEmpty()) {
+                    const QString stored = QString::fromUtf8(p, size);
+                    if (!PasswordHash::isHash(stored)) {
+                        try {
+                            const QByteArray hash = PasswordHash::hash(stored).toUtf8();
+                            appendCopyText(line, hash.constData(), int(hash.size()));
+                        } catch (const AppError& e) {
+                            problem = e.text(); // the copy is ended below, then undone
+                        }
+                        break;
+                    }
+                }
                 appendCopyText(line, p, size);
             }
             }

@@ -124,7 +124,11 @@ void PictureDecoder::start(const QString& path, QSize box, Fit fit) {
     // Runs in the child between fork and exec: system calls only.
     p->setChildProcessModifier([memory, cpuSeconds] {
         const rlimit as{memory, memory}, cpu{cpuSeconds, cpuSeconds}, core{0, 0};
+#ifndef TRFP_SANITIZE
         setrlimit(RLIMIT_AS, &as);
+#else
+        (void)as; // the sanitizers reserve terabytes of address space for their shadow memory
+#endif
         setrlimit(RLIMIT_CPU, &cpu);
         setrlimit(RLIMIT_CORE, &core);    // a crash is a refused picture, not a core file
         prctl(PR_SET_PDEATHSIG, SIGKILL); // it never outlives the program

@@ -3,14 +3,17 @@
 // tab is left or the program closed.
 
 #include "MainWindowFixture.h"
+#include "TestStore.h"
 
 #include "../kinds/EditorHarness.h"
 #include "app/TForm1.h"
 #include "common/Gbk.h"
 #include "common/IniFile.h"
+#include "common/InstallDir.h"
 #include "data/Database.h"
 #include "databound/FieldEdit.h"
 #include "kinds/KindForm.h"
+#include "kinds/LayoutFile.h"
 #include "preview/CalibrationAdjust.h"
 #include "printing/PrintOutput.h"
 
@@ -157,6 +160,67 @@ TEST_F(LayoutPersistenceTest, MovesSizesFontsAndOffsetsAnsweredYesAtCloseOutlive
     prompter.clear();
     restart();
     EXPECT_TRUE(questions().isEmpty());
+}
+
+// Where the documents are on a server, the print position, the orientation and the form pictures
+// stay at each PC: they belong to its printer and its disk. A PC new to the server starts from the
+// server's rows, the settings the office shared until now; those rows are not changed again.
+TEST_F(LayoutPersistenceTest, OnAServerStoreEachPcKeepsItsOwnPrintPositionAndPicture) {
+    ServerDatabase server;
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const auto serverRow = [&] {
+        QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
+        EXPECT_TRUE(q.exec("select 横向, 纵向, 方向, 单据图片 from djmc where 单据名称 = '支票'") &&
+                    q.next());
+        return QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toString()};
+    };
+    install.write("database.ini", server.ini());
+    start(); // the first PC on the server makes its tables
+
+    // The office's settings as an older program kept them on the server, for every PC.
+    const QStringList office{"9", "2", QStringLiteral("纵向"), QStringLiteral("/office/支票.bmp")};
+    server.exec("update djmc set 横向 = 9, 纵向 = 2, 方向 = '纵向', 单据图片 = '/office/支票.bmp' "
+                "where 单据名称 = '支票'");
+    // This PC calibrates the cheque and chooses its own picture of it.
+    CalibrationAdjust::apply(*form(4), 5, -4);
+    QImage white(40, 30, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    prompter.pictureAnswer = install.file("本机支票.bmp");
+    ASSERT_TRUE(white.save(prompter.pictureAnswer));
+    form(4)->pictureButton()->click();
+    restart(); // Yes: the print position is stored
+    EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("5"));
+    EXPECT_EQ(form(4)->zxEdit()->text(), QStringLiteral("-4"));
+    showTab(QStringLiteral("支票打印"));
+    EXPECT_EQ(form(4)->picturePathEdit()->text(), prompter.pictureAnswer);
+    EXPECT_EQ(serverRow(), office);
+
+    // Another PC, new to the server: the office's settings, not the first PC's.
+    window.reset();
+    Database::close();
+    TempInstall other;
+    for (const Catalogue::KindDef& def : Catalogue::kinds())
+        LayoutFile::writeBuiltinLayout(def);
+    other.write("database.ini", server.ini());
+    start();
+    EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("9"));
+    EXPECT_EQ(form(4)->zxEdit()->text(), QStringLiteral("2"));
+    EXPECT_TRUE(form(4)->zxRadio()->isChecked());
+    CalibrationAdjust::apply(*form(4), -1, 1);
+    restart();
+    EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("8"));
+    EXPECT_EQ(serverRow(), office);
+
+    // The first PC is as it left itself.
+    window.reset();
+    Database::close();
+    InstallDir::set(install.path());
+    start();
+    EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("5"));
+    EXPECT_EQ(form(4)->zxEdit()->text(), QStringLiteral("-4"));
+    window.reset();
+    Database::close();
 }
 
 // Leaving the form's tab asks about its change once; No keeps it on screen, unstored, and the

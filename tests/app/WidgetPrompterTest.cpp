@@ -59,4 +59,23 @@ TEST(WidgetPrompterTest, ButtonsShowTheirOwnCaptionsWhereAskedAndAnswerAsUsual) 
     }
 }
 
+// A message carries paths, names and other programs' words: shown as the text it is, never as
+// markup (a picture path with "<h1>" in it is no heading).
+TEST(WidgetPrompterTest, TextIsShownAsTextNotAsMarkup) {
+    const QString text = QStringLiteral("无法载入图片“/home/clerk/<h1>标题</h1><img src=x>.jpg”：文件不存在");
+    WidgetPrompter prompter;
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompter.showError(text);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, text);
+}
+
 } // namespace

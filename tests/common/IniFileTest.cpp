@@ -1,4 +1,5 @@
 #include "common/IniFile.h"
+#include "NamedPipe.h"
 #include "TempInstall.h"
 #include "common/AppError.h"
 #include "common/Gbk.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -127,18 +129,34 @@ TEST(IniFile, FailedSaveNamesTheFile) {
     }
 }
 
+// A folder, or a named pipe, where the layout file should be: read as empty (a pipe at once,
+// although nobody writes into it) and never saved over.
 TEST(IniFile, FileThatCannotBeReadIsNeverSavedOver) {
     TempInstall inst;
-    ASSERT_TRUE(QDir(inst.path()).mkpath("locked.ini")); // there, but no file that can be read
-    IniFile ini(inst.file("locked.ini"));
-    EXPECT_EQ(ini.readInteger("z1", "left", 200), 200);
-    ini.writeInteger("z1", "left", 5);
-    try {
-        ini.save();
-        FAIL() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("无法读取文件"))) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains(inst.file("locked.ini")));
+    const QString path = inst.file("locked.ini");
+    for (const char* what : {"folder", "pipe"}) {
+        SCOPED_TRACE(what);
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        std::optional<NamedPipe> pipe;
+        if (QByteArray(what) == "folder") {
+            ASSERT_TRUE(QDir(inst.path()).mkpath("locked.ini"));
+        } else {
+            pipe.emplace(path);
+            ASSERT_TRUE(pipe->made());
+        }
+        std::optional<IniFile> ini;
+        EXPECT_TRUE(pipe ? pipe->finishes([&] { ini.emplace(path); }) : (ini.emplace(path), true));
+        EXPECT_EQ(ini->readInteger("z1", "left", 200), 200);
+        ini->writeInteger("z1", "left", 5);
+        try {
+            ini->save();
+            FAIL() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("无法读取文件"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(path));
+        }
+        const QFileInfo after(path);
+        EXPECT_TRUE(pipe ? !after.isFile() && !after.isDir() : after.isDir());
     }
-    EXPECT_TRUE(QFileInfo(inst.file("locked.ini")).isDir());
 }

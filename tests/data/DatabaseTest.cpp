@@ -1,11 +1,15 @@
 #include "DataTestSupport.h"
+#include "NamedPipe.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
 #include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
+#include "data/StoreConfig.h"
+#include "data/StoreCopy.h"
 
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -177,6 +181,39 @@ TEST(StoreOpen, FolderThatCannotBeWrittenIsReported) {
         EXPECT_FALSE(Database::isOpen());
     }
     InstallDir::set(QString());
+}
+
+// A named pipe where the program reads a file at start (or copy-store reads database.ini) would
+// stop it for good: it is refused at once, naming the file.
+TEST(StoreOpen, APipeInPlaceOfAFileReadAtStartIsRefusedAtOnce) {
+    const struct {
+        const char* pipe;
+        std::function<void()> read;
+    } cases[] = {
+        {"database.ini", [] { Database::open(); }},
+        {"database.ini", [] { StoreConfig::read(); }}, // as copy-store reads it
+        {"trfp.db", [] { StoreCopy::run(InstallDir::file("trfp.db"), ServerSettings()); }}, // its source
+        {"trfp.db", [] { Database::open(); }},
+        {"trfp.db-wal", [] { Database::open(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        TempInstall install;
+        const NamedPipe pipe(install.file(c.pipe));
+        ASSERT_TRUE(pipe.made());
+        QString error;
+        EXPECT_TRUE(pipe.finishes([&] {
+            try {
+                c.read();
+            } catch (const AppError& e) {
+                error = e.text();
+            }
+        })) << "still reading after 10 s";
+        EXPECT_TRUE(error.contains(install.file(c.pipe))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("不是普通文件"))) << error.toStdString();
+        EXPECT_FALSE(Database::isOpen());
+        Database::close();
+    }
 }
 
 // A store made before the accounts had a key of their own: usertable with its three columns,

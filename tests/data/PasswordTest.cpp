@@ -1,4 +1,6 @@
 #include "DataTestSupport.h"
+#include "common/AppError.h"
+#include "common/InstallDir.h"
 #include "data/PasswordHash.h"
 
 #include <QDir>
@@ -119,6 +121,55 @@ TEST_F(PlainPasswords, AreHashedAtOpenAndLeaveNoTraceInTheFile) {
     const QByteArray bytes = storeBytes();
     for (const char* secret : {"Kangaroo-Plain-1", "Wombat-Spaced", "Platypus-LookAlike"})
         EXPECT_FALSE(bytes.contains(secret)) << secret;
+}
+
+// Two copies of the program started together on a store with plain passwords: each gets its
+// store. The second waits while the first hashes and writes, then finds nothing left to do.
+using PlainPasswordsOnEveryStore = EveryStore<StoreTest>;
+TRFP_ON_EVERY_STORE(PlainPasswordsOnEveryStore);
+
+TEST_P(PlainPasswordsOnEveryStore, TwoCopiesStartingTogetherBothGetTheStore) {
+    exec("delete from usertable");
+    for (int i = 0; i < 8; ++i) // hashing them takes the better part of a second
+        exec("insert into usertable (用户, 密码) values (?, ?)",
+             {QStringLiteral("用户%1").arg(i), QStringLiteral("Dingo-Plain-%1").arg(i)});
+    Database::close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKillTestFolder, install.path());
+    QProcess copies[2];
+    for (QProcess& copy : copies) {
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {"--gtest_also_run_disabled_tests", "--gtest_filter=PasswordUpgradeCopy.DISABLED_Opens"});
+    }
+    for (QProcess& copy : copies) {
+        ASSERT_TRUE(copy.waitForFinished(60000));
+        const QByteArray out = copy.readAll();
+        EXPECT_EQ(copy.exitCode(), 0) << out.constData();
+        EXPECT_TRUE(out.contains("opened\n")) << out.constData();
+    }
+
+    Database::open();
+    EXPECT_EQ(column("select count(*) from usertable where 密码 like '$argon2id$%'"), QStringList{"8"});
+}
+
+// One copy of the program in the folder the test above hands over: opens the store as the
+// program does at start.
+TEST(PasswordUpgradeCopy, DISABLED_Opens) {
+    const QString folder = qEnvironmentVariable(kKillTestFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    InstallDir::set(folder);
+    try {
+        Database::open();
+    } catch (const AppError& e) {
+        FAIL() << e.text().toStdString();
+    }
+    std::fputs("opened\n", stdout);
+    std::fflush(stdout);
+    Database::close();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
+#include "data/StoreConfig.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -50,6 +51,43 @@ TEST(DatabaseIni, ABadFileIsReportedWithItsKeyAndNothingIsOpened) {
                 << error.toStdString();
         EXPECT_FALSE(Database::isOpen());
         EXPECT_FALSE(QFile::exists(install.file("trfp.db"))); // no silent fall-back to the file
+    }
+}
+
+// As libpq treats ~/.pgpass: a password in a file that others may read is not used, and the
+// message says how to close the file.
+TEST(DatabaseIni, APasswordOthersMayReadIsRefusedWithHowToCloseTheFile) {
+    const struct {
+        QFile::Permissions mode;
+        const char* password;
+        bool refused;
+    } cases[] = {
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, "secret", true},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, "secret", true},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther, "secret", true},
+        {QFile::ReadOwner | QFile::WriteOwner, "secret", false},
+        {QFile::ReadOwner, "secret", false},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, "", false},
+    };
+    TempInstall install;
+    const QString path = install.file("database.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::number(int(c.mode), 16).toStdString() + " " + c.password);
+        QFile::remove(path);
+        install.write("database.ini",
+                      QByteArray("[Database]\nDriver=postgresql\nName=trfp\nPassword=") + c.password + "\n");
+        ASSERT_TRUE(QFile::setPermissions(path, c.mode));
+        QString error;
+        try {
+            EXPECT_EQ(StoreConfig::parse(path).password, QString::fromUtf8(c.password));
+        } catch (const AppError& e) {
+            error = e.text();
+        }
+        EXPECT_EQ(!error.isEmpty(), c.refused) << error.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(error.contains(QStringLiteral("“Password”"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("chmod 600 '%1'").arg(path))) << error.toStdString();
+        }
     }
 }
 

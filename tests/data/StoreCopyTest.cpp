@@ -1,9 +1,11 @@
 #include "data/StoreCopy.h"
 #include "DataTestSupport.h"
 #include "common/AppError.h"
+#include "data/PasswordHash.h"
 #include "data/Schema.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSqlRecord>
 
@@ -159,6 +161,66 @@ TEST_F(StoreCopyTest, AValueTheServerCannotKeepStopsTheWholeCopy) {
         q.exec("select count(*) from information_schema.tables where table_schema = current_schema()") &&
         q.next());
     EXPECT_EQ(q.value(0).toInt(), 0); // not even the tables
+}
+
+// A file from before the passwords were hashed, or written by an older copy of the program since:
+// its plain passwords are hashed on this PC, so that no trace of them reaches the server, whose
+// log and old row versions would keep them long after an update replaced them.
+TEST_F(StoreCopyTest, PlainPasswordsAreHashedBeforeTheyReachTheServer) {
+    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
+    const QString kept = PasswordHash::hash("already");
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase("QSQLITE", "older");
+        file.setDatabaseName(sourceFile);
+        ASSERT_TRUE(file.open());
+        QSqlQuery q(file);
+        ASSERT_TRUE(q.exec("delete from usertable"));
+        ASSERT_TRUE(q.prepare("insert into usertable (用户, 密码) values (?, ?)"));
+        for (const QVariant& password : {QVariant("Quokka-Plain-7"), QVariant("  Numbat-Spaced  "),
+                                         QVariant(""), QVariant(kept), QVariant()}) {
+            q.addBindValue(QStringLiteral("用户"));
+            q.addBindValue(password);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        file.close();
+    }
+    QSqlDatabase::removeDatabase("older");
+
+    StoreCopy::run(sourceFile, target);
+    openTarget();
+    QSqlQuery q(QSqlDatabase::database("target"));
+    ASSERT_TRUE(q.exec("select 密码 from usertable order by 编号"));
+    const struct {
+        const char* opensWith; // nullptr: Null stays Null
+        bool unchanged;
+    } expected[] = {{"Quokka-Plain-7", false},
+                    {"Numbat-Spaced", false},
+                    {"   ", false},
+                    {"already", true},
+                    {nullptr, true}};
+    for (const auto& e : expected) {
+        ASSERT_TRUE(q.next());
+        const QVariant stored = q.value(0);
+        if (!e.opensWith) {
+            EXPECT_TRUE(stored.isNull());
+            continue;
+        }
+        EXPECT_TRUE(PasswordHash::isHash(stored.toString())) << stored.toString().toStdString();
+        EXPECT_TRUE(PasswordHash::matches(stored, e.opensWith)) << e.opensWith;
+        if (e.unchanged)
+            EXPECT_EQ(stored.toString(), kept);
+    }
+    // Nothing of them in the server's log either.
+    ASSERT_TRUE(q.exec("CHECKPOINT"));
+    const QDir wal(ServerDatabase::clusterFolder() + "/data/pg_wal");
+    ASSERT_TRUE(wal.exists());
+    for (const QFileInfo& f : wal.entryInfoList(QDir::Files)) {
+        QFile segment(f.filePath());
+        ASSERT_TRUE(segment.open(QIODevice::ReadOnly));
+        const QByteArray bytes = segment.readAll();
+        for (const char* secret : {"Quokka-Plain-7", "Numbat-Spaced"})
+            EXPECT_FALSE(bytes.contains(secret)) << secret << " in " << f.fileName().toStdString();
+    }
 }
 
 } // namespace

@@ -197,6 +197,7 @@ TEST(PictureDecoder, LargeScansComeAtTheSizeTheFormShows) {
         EXPECT_NEAR(preview.image.width(), 220 * s.size.width() / s.size.height(), 1) << s.name;
     }
 
+#ifndef TRFP_SANITIZE // a sanitized build runs the decoder without its memory limit
     // Under a memory limit that cannot hold the decoded bitmap, the decoder gives up and says
     // why; a small picture still loads under it.
     const qint64 limit = PictureDecoder::memoryLimit();
@@ -207,6 +208,7 @@ TEST(PictureDecoder, LargeScansComeAtTheSizeTheFormShows) {
     EXPECT_FALSE(refused.ok());
     EXPECT_TRUE(refused.problem.contains(QStringLiteral("太大"))) << refused.problem.toStdString();
     EXPECT_TRUE(small.ok()) << small.problem.toStdString();
+#endif
 }
 
 // One decoder serves one picture control: a new request abandons the one under way, which never
