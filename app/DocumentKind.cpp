@@ -31,8 +31,7 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     m_query->setBaseTable(def.table, QStringLiteral("编号"));
     m_source = new DataSource(def.dataSource, m_query, this);
     m_form->bindFields(*m_source);
-    if (def.cheque)
-        new ChequeEntry(*m_form, m_query, m_source, this);
+    ChequeEntry* cheque = def.cheque ? new ChequeEntry(*m_form, m_query, m_source, this) : nullptr;
 
     m_records = new KindRecords(def, m_query, m_form, m_list, this);
     m_grid = m_records->grid();
@@ -45,6 +44,8 @@ DocumentKind::DocumentKind(const Catalogue::KindDef& def, TemplateStore& templat
     // Assigning a different template name loads the template; the same name changes nothing.
     connect(m_form, &KindForm::templateNameChanged, this, &DocumentKind::knameChange);
     m_printing = new KindPrinting(def, m_form, m_query, m_grid, templates, output, this);
+    if (cheque)
+        m_printing->setDocumentCheck([cheque] { cheque->checkBeforePrint(); });
     connect(m_form, &KindForm::printClicked, m_printing, &KindPrinting::print);
     connect(m_form, &KindForm::previewClicked, m_printing, &KindPrinting::preview);
     connect(m_printing, &KindPrinting::previewOpened, this, &DocumentKind::previewOpened);

@@ -74,6 +74,8 @@ QString KindPrinting::currentNumber() const {
 }
 
 void KindPrinting::print() {
+    if (m_check)
+        m_check();
     PrintRun::print(*m_form, m_templates, m_output);
     emit printed({currentNumber()});
 }
@@ -84,6 +86,7 @@ void KindPrinting::preview() {
     single.numbers << currentNumber();
     single.print = [this] { print(); };
     single.printCalibration = [this] { printCalibration(); };
+    single.check = m_check;
     PreviewDialog dialog(*m_form, single, m_form->window());
     if (!dialog.build())
         return;
@@ -107,6 +110,7 @@ PreviewDocuments KindPrinting::documents(const QVector<int>& rows) {
         batch.numbers << number(row);
     batch.print = [this, rows] { printDocuments(documents(rows)); };
     batch.printCalibration = [this] { printCalibration(); };
+    batch.check = m_check;
     return batch;
 }
 
@@ -161,8 +165,8 @@ void KindPrinting::printDocuments(const PreviewDocuments& batch) {
     }
     int at = -1;
     try {
-        if (PrintRun::printDocuments(*m_form, m_templates, *target, batch.count, batch.stepper(progress, at),
-                                     [&at] { at = -1; }))
+        if (PrintRun::printDocuments(*m_form, m_templates, *target, batch.count,
+                                     batch.stepper(progress, at, true), [&at] { at = -1; }))
             emit printed(batch.numbers);
     } catch (const AppError& e) {
         throw batch.named(at, e);

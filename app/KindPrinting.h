@@ -5,6 +5,7 @@
 #include "records/RecordGrid.h"
 
 #include <QObject>
+#include <functional>
 
 class KindForm;
 class PrintOutput;
@@ -24,6 +25,9 @@ public:
 
     void print();
     void preview();
+    // Asked of every document before it is printed or exported (the cheque's amount); throws
+    // AppError to refuse.
+    void setDocumentCheck(std::function<void()> check) { m_check = std::move(check); }
     void printCalibration();
     // On the selected rows of the list, in the grid's order.
     void batch(RecordGrid::Batch action);
@@ -47,4 +51,5 @@ private:
     RecordGrid* m_grid;
     TemplateStore& m_templates;
     const PrintOutput& m_output;
+    std::function<void()> m_check;
 };

@@ -2,6 +2,7 @@
 
 #include "amounts/AmountToChinese.h"
 #include "amounts/AmountToEnglish.h"
+#include "common/AppError.h"
 #include "common/AppTitle.h"
 #include "common/Prompter.h"
 #include "data/RecordSet.h"
@@ -15,6 +16,7 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -26,15 +28,19 @@ ChequeEntry::ChequeEntry(KindForm& form, RecordSet* jk4qry, DataSource* jk4dst, 
     // A language becoming the chosen one rewrites the words; a click on the button that is
     // already chosen changes nothing, so words edited by hand stay.
     connect(m_form.englishRadio(), &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
+        if (on && !m_followingCheque)
             ywClick();
     });
     connect(m_form.chineseRadio(), &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
+        if (on && !m_followingCheque)
             zwClick();
     });
-    // Words the user edits are the user's: what was only shown for the cheque is forgotten.
-    connect(m_form.memo("x1"), &FieldMemo::userEdited, this, [this] { m_shown.reset(); });
+    m_set->setWriteCheck([this] {
+        const QVariant amount = m_set->value(QStringLiteral("z22"));
+        const QString problem = amountProblem(amount.isNull() ? QString() : amount.toString());
+        if (!problem.isEmpty())
+            throw AppError(QStringLiteral("%1，支票不能保存。请改正金额。").arg(problem));
+    });
     // Every change of the picker's date by the user fills the date field: a pick in the calendar
     // (even of the date already shown), the arrow keys, the mouse wheel. The program sets it to
     // today at start with its signals blocked, which fills nothing.
@@ -87,8 +93,14 @@ ChequeEntry::Language ChequeEntry::language() const {
     return m_form.englishRadio()->isChecked() ? Language::English : Language::Chinese;
 }
 
-std::optional<QString> ChequeEntry::wordsOf(Language language, bool quiet) const {
-    const QString amount = m_form.edit("z22")->text();
+bool ChequeEntry::isChinese(const QString& words) {
+    for (QChar c : words)
+        if (c.script() == QChar::Script_Han)
+            return true;
+    return false;
+}
+
+std::optional<QString> ChequeEntry::wordsOf(const QString& amount, Language language, bool quiet) const {
     if (amount.isEmpty())
         return std::nullopt;
     const std::optional<long double> value = parseAmount(amount);
@@ -101,8 +113,6 @@ std::optional<QString> ChequeEntry::wordsOf(Language language, bool quiet) const
     if (language == Language::English) {
         // An amount beyond the routine's precision: it says so and writes nothing, and the words
         // field shows " ONLY." alone, so that no words of an earlier amount stand beside it.
-        // The routine reports an amount beyond its precision itself; a stored one is not asked
-        // about again each time its cheque is shown.
         if (quiet && !(std::fabs(*value) < 1e18L - 0.005L))
             return std::nullopt;
         QString words;
@@ -120,23 +130,21 @@ std::optional<QString> ChequeEntry::wordsOf(Language language, bool quiet) const
     return words;
 }
 
-void ChequeEntry::writeUsersWords(Language language) {
-    if (const std::optional<QString> words = wordsOf(language, false)) {
-        m_shown.reset();
-        m_form.memo("x1")->setPlainText(*words);
-    }
+QString ChequeEntry::amountProblem(const QString& amount) const {
+    if (amount.isEmpty() || wordsOf(amount, language(), true))
+        return {};
+    // A pasted page of text is named by its beginning.
+    constexpr qsizetype kShown = 40;
+    const QString shown = amount.size() > kShown ? amount.left(kShown) + QStringLiteral("…") : amount;
+    if (!parseAmount(amount))
+        return QStringLiteral("金额“%1”不是数字").arg(shown);
+    return QStringLiteral("金额“%1”超出精度，不能写成大写金额").arg(shown);
 }
 
-void ChequeEntry::showWords(const QString& words) {
-    m_shown = ShownWords{storedWords(), words};
-    FieldMemo* x1 = m_form.memo("x1");
-    if (x1->toPlainText() != words)
-        m_source->showUnstored([&] { x1->setPlainText(words); });
-}
-
-QString ChequeEntry::storedWords() const {
-    const QVariant v = m_set->value(QStringLiteral("x1"));
-    return v.isNull() ? QString() : v.toString();
+void ChequeEntry::checkBeforePrint() const {
+    const QString problem = amountProblem(m_form.edit("z22")->text());
+    if (!problem.isEmpty())
+        throw AppError(QStringLiteral("%1，支票不能打印。请改正金额。").arg(problem));
 }
 
 ChequeEntry::Cheque ChequeEntry::currentCheque() const {
@@ -146,31 +154,27 @@ ChequeEntry::Cheque ChequeEntry::currentCheque() const {
 }
 
 void ChequeEntry::z22Change() {
-    // The amount a row brings with it is not typed: what it means for the words is decided once
-    // the controls show the whole row.
+    // The amount a row brings with it is not typed: its words are the row's own.
     if (m_source->isRefreshing())
         return;
-    writeUsersWords(language());
+    if (const std::optional<QString> words = wordsOf(m_form.edit("z22")->text(), language(), false))
+        m_form.memo("x1")->setPlainText(*words);
 }
 
 void ChequeEntry::afterRefresh() {
     const Cheque now = currentCheque();
     const bool another = !(now == m_cheque);
     m_cheque = now;
-    if (another) {
-        m_shown.reset();
-        // Quiet: a stored amount that is no number is the cheque's, not a keystroke to answer.
-        if (const std::optional<QString> words = wordsOf(language(), true))
-            showWords(*words);
+    // A stored cheque shows the words it was saved with; the language buttons say which they
+    // are. A new cheque, or one saved without words, keeps the language chosen.
+    if (!another || now.key.isNull())
         return;
-    }
-    if (!m_shown)
+    const QVariant stored = m_set->value(QStringLiteral("x1"));
+    const QString words = stored.isNull() ? QString() : stored.toString();
+    if (words.isEmpty())
         return;
-    if (storedWords() != m_shown->stored) {
-        m_shown.reset(); // the row's words changed since: they are what stands
-        return;
-    }
-    showWords(m_shown->words);
+    const QScopedValueRollback<bool> following(m_followingCheque, true);
+    (isChinese(words) ? m_form.chineseRadio() : m_form.englishRadio())->setChecked(true);
 }
 
 void ChequeEntry::languageChosen(Language language) {
@@ -179,7 +183,8 @@ void ChequeEntry::languageChosen(Language language) {
     // Choosing a language is the user's change of the words: they go into the row being edited.
     if (m_set->isOpen())
         m_set->Edit();
-    writeUsersWords(language);
+    if (const std::optional<QString> words = wordsOf(m_form.edit("z22")->text(), language, false))
+        m_form.memo("x1")->setPlainText(*words);
 }
 
 void ChequeEntry::ywClick() {

@@ -14,12 +14,15 @@ class QDate;
 // in the language chosen with 英文 (yw) / 中文 (zw), and the date picker (szd) writes the picked
 // date into the date field (z18). Every other cheque field is typed by hand.
 //
-// Words belong to the user once the user typed the amount, chose a language or edited them: they
-// then go into the row being edited and are saved with it. When another cheque becomes current
-// its words are recomputed in the current language and only shown: the cheque is not changed by
-// being looked at, and a later save of other fields does not write them. A refresh of the same
-// cheque (after a save, an edit starting, the list being read again) recomputes nothing, so words
-// edited by hand stay on screen and are what prints.
+// Words are written only when the user types the amount or chooses a language; they then go into
+// the cheque being edited and are saved with it. A stored cheque that becomes current shows its
+// words as they were saved, and the language buttons follow them (中文 for words with Chinese
+// characters, 英文 for any other), so that a cheque prints again exactly as it was saved, words
+// edited by hand included. A new cheque keeps the language chosen.
+//
+// Figures and words must not disagree on paper: a cheque whose amount is not a number, or too
+// large to be written in words, is neither saved (by 保存, a move to another cheque, a search or
+// the question at close) nor printed or exported; it stays on the form being edited.
 class ChequeEntry : public QObject {
     Q_OBJECT
 public:
@@ -30,9 +33,14 @@ public:
     void zwClick();
     void szdChange(const QDate& picked);
 
+    // Throws AppError when the cheque the form shows must not be printed or exported.
+    void checkBeforePrint() const;
+
     // The amount text read as a number, with the locale's decimal separator; nullopt when it is
     // not a number or beyond the range of a number.
     static std::optional<long double> parseAmount(const QString& text);
+    // Whether stored words are Chinese: they hold a Chinese character.
+    static bool isChinese(const QString& words);
 
 private:
     enum class Language { English, Chinese };
@@ -42,27 +50,21 @@ private:
         int row = -1;
         bool operator==(const Cheque& other) const;
     };
-    // Words shown for the current cheque without being its change, and the words the row held
-    // when they were shown; they stay on screen as long as the row holds the same.
-    struct ShownWords {
-        QString stored;
-        QString words;
-    };
 
     Language language() const;
-    // The words of the amount text; nullopt when there are none to write (empty or bad amount,
-    // reported unless quiet).
-    std::optional<QString> wordsOf(Language language, bool quiet) const;
+    // The words of `amount`; nullopt when there are none to write (empty, not a number, too
+    // large), reported unless quiet.
+    std::optional<QString> wordsOf(const QString& amount, Language language, bool quiet) const;
+    // Why a cheque with `amount` cannot be kept or printed; empty when it can. A cheque without
+    // an amount is no disagreement.
+    QString amountProblem(const QString& amount) const;
     void languageChosen(Language language);
-    void writeUsersWords(Language language);
-    void showWords(const QString& words);
     void afterRefresh();
     Cheque currentCheque() const;
-    QString storedWords() const;
 
     KindForm& m_form;
     RecordSet* m_set;
     DataSource* m_source;
     Cheque m_cheque;
-    std::optional<ShownWords> m_shown;
+    bool m_followingCheque = false; // the language buttons are set to a stored cheque's words
 };

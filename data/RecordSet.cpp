@@ -57,6 +57,7 @@ struct RecordSet::Impl {
     State state = State::Browse;
     QVector<QVariant> pending;  // the row being edited or entered
     QVector<QVariant> original; // its values as read (all Null for a new row)
+    std::function<void()> writeCheck;
 
     int rowCount() const { return rows.size() + (state == State::Insert ? 1 : 0); }
     bool isPendingRow(int row) const {
@@ -526,6 +527,8 @@ void RecordSet::post() {
     if (!d->open || d->state == State::Browse)
         return;
     emit aboutToPost();
+    if (d->modified() && d->writeCheck)
+        d->writeCheck(); // a refusal leaves the row being edited as it is
     if (!d->modified()) {
         if (d->state == State::Insert) {
             d->dropNewRow(d->rows.size() - 1);
@@ -632,6 +635,10 @@ QString RecordSet::pendingChangesText() const {
         if (d->changed(i))
             lines << d->columns[i] + QStringLiteral(": ") + d->pending[i].toString();
     return lines.join(QLatin1Char('\n'));
+}
+
+void RecordSet::setWriteCheck(std::function<void()> check) {
+    d->writeCheck = std::move(check);
 }
 
 void RecordSet::UpdateBatch() {

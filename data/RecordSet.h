@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 // A snapshot query result with one current row, as the forms, lists and dialogs work on it.
@@ -94,6 +95,10 @@ public:
     void cancel();      // undoes the pending change; a new row is dropped
     void Delete();      // removes the current row at once; drops a new row; empty set: error
     void UpdateBatch(); // posts the pending row (drops an unchanged new row)
+    // Runs before a changed row is written, wherever the write comes from (a save, a move to
+    // another row, a search); it throws AppError to refuse the write, and the row then stays
+    // as it is being edited.
+    void setWriteCheck(std::function<void()> check);
     // Makes the first row whose column equals `value` current; false when there is none.
     bool locate(const QString& column, const QVariant& value);
 

@@ -3,6 +3,7 @@
 #include "data/RecordSet.h"
 #include "databound/BoundField.h"
 
+#include <QScopedValueRollback>
 #include <QWidget>
 
 DataSource::DataSource(const QString& name, RecordSet* set, QObject* parent) : QObject(parent), m_set(set) {

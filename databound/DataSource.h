@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -30,12 +29,6 @@ public:
     void refresh();
     // True while the controls are being set from the row (the text is the row's, not a change).
     bool isRefreshing() const { return m_refreshing; }
-    // Runs `show`, which sets bound controls, as a refresh does: what it puts into them is shown,
-    // not written into the row, and counts as no change of the user's.
-    template <typename F> void showUnstored(F&& show) {
-        const QScopedValueRollback<bool> guard(m_refreshing, true);
-        show();
-    }
 
 signals:
     // Every bound control shows the current row (after an open, close, row or state change).

@@ -336,6 +336,7 @@ KindDef cheque() {
         f.caption = ownCaptions.value(f.name, QString(f.hint).remove(QLatin1Char(' ')));
     k.layoutOrder = family("z", 1, 24) + QStringList{"x1", "hl"};
     k.printOrder = QStringList{"x1"} + family("z", 1, 24);
+    k.stubFields = family("z", 1, 16);
     setSearch(k, "x1", "lx1", "z");
     return k;
 }

@@ -62,6 +62,7 @@ struct KindDef {
     QVector<FieldDef> fields; // field controls in tab order (hl included for the cheque)
     QStringList layoutOrder;  // sections of the layout file in their order
     QStringList printOrder;   // controls the print run places, in order
+    QStringList stubFields;   // the cheque's stub (z1..z16), left off with 不打印存根; else empty
     QVector<HiddenEditDef> hiddenEdits;
     QStringList searchColumns; // the eighteen searched columns, in condition order
     QStringList searchParams;  // lz18, lz1, ... / lx1, lz1, ...

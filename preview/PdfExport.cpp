@@ -21,8 +21,8 @@ bool PdfExport::write(KindForm& form, const QString& path, const QPageSize& pape
     int at = -1;
     std::optional<QVector<PreviewPage>> pages;
     try {
-        pages = PreviewPage::buildPages(form, *target, documents.count, documents.stepper(progress, at), true,
-                                        title(form.def().formCaption, documents.numbers));
+        pages = PreviewPage::buildPages(form, *target, documents.count, documents.stepper(progress, at, true),
+                                        true, title(form.def().formCaption, documents.numbers));
         if (!pages)
             return false;
         at = -1; // what fails from here on is the file's, not a document's

@@ -2,13 +2,15 @@
 
 #include "preview/BatchProgress.h"
 
-std::function<bool(int)> PreviewDocuments::stepper(BatchProgress& progress, int& at) const {
-    return [this, &progress, &at](int i) {
+std::function<bool(int)> PreviewDocuments::stepper(BatchProgress& progress, int& at, bool output) const {
+    return [this, &progress, &at, output](int i) {
         at = i;
         if (!progress.step(i))
             return false;
         if (show)
             show(i);
+        if (output && check)
+            check();
         return true;
     };
 }

@@ -19,12 +19,16 @@ struct PreviewDocuments {
     std::function<void()> print;
     // Prints the calibration sheet of the form (throws AppError on failure).
     std::function<void()> printCalibration;
+    // Throws AppError when the document the form shows must not be printed or exported; empty
+    // when every document may be.
+    std::function<void()> check;
 
     bool isBatch() const { return count > 1 || bool(show); }
 
     // A `show` for the print run: steps `progress` (false once cancelled), shows document i and
-    // keeps in `at` the document being worked on.
-    std::function<bool(int)> stepper(BatchProgress& progress, int& at) const;
+    // keeps in `at` the document being worked on. For paper or a file (`output`) each document
+    // is checked once shown; a preview only looks.
+    std::function<bool(int)> stepper(BatchProgress& progress, int& at, bool output = false) const;
     // The error `e` of document `at`, named by its 编号 when several documents are worked on.
     AppError named(int at, const AppError& e) const;
 };

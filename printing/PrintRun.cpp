@@ -128,7 +128,13 @@ bool PrintRun::printDocuments(KindForm& form, TemplateStore& store, PrintTarget&
 
 void PrintRun::placeFields(KindForm& form, PrintTarget& target) {
     const QString& file = form.def().offsetFile;
+    // A cheque whose stub was torn off is printed without the stub's fields; the rest stays where
+    // it is, so that the 横向 shift the check box's caption advises gives the page it always gave.
+    const QCheckBox* noStub = form.noStubCheck();
+    const bool leaveStub = noStub && noStub->isChecked();
     for (const QString& name : form.def().printOrder) {
+        if (leaveStub && form.def().stubFields.contains(name))
+            continue;
         QWidget* w = form.field(name);
         if (!w)
             w = form.hiddenEdit(name);

@@ -31,7 +31,8 @@ public:
                                const std::function<bool(int)>& show,
                                const std::function<void()>& placed = {});
 
-    // Places the kind's print list on an open document (no printer set-up, no storing).
+    // Places the kind's print list on an open document (no printer set-up, no storing); a
+    // cheque with 不打印存根 checked leaves its stub's fields out.
     static void placeFields(KindForm& form, PrintTarget& target);
 
     // A distance on the form canvas in paper millimetres.

@@ -1,20 +1,32 @@
 #include "MainWindowFixture.h"
+#include "PdfWords.h"
 
 #include "app/DocumentKind.h"
+#include "app/KindPrinting.h"
 #include "app/TForm1.h"
 #include "cheque/ChequeEntry.h"
+#include "common/AppError.h"
+#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
 #include "kinds/KindForm.h"
+#include "printing/PrintOutput.h"
+#include "records/KindRecords.h"
+#include "records/RecordGrid.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFile>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -40,6 +52,19 @@ protected:
             QTest::keyClicks(amount, text);
     }
     void choose(QRadioButton* language) { QTest::mouseClick(language, Qt::LeftButton); }
+    static QString errorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const AppError& e) {
+            return e.text();
+        }
+        return QStringLiteral("<no error>");
+    }
+    static int count(const QString& table) {
+        QSqlQuery q(QSqlDatabase::database(Database::connectionName()));
+        EXPECT_TRUE(q.exec(QStringLiteral("select count(*) from %1").arg(table)) && q.next());
+        return q.value(0).toInt();
+    }
 
     KindForm* cheque = nullptr;
     FieldEdit* amount = nullptr;
@@ -146,23 +171,178 @@ TEST_F(ChequeEntryTest, AmountThatCannotBeConvertedIsReported) {
     EXPECT_EQ(amount->text(), QStringLiteral("1e18"));
 }
 
-TEST_F(ChequeEntryTest, AnotherCurrentChequeShowsItsWordsInTheCurrentLanguage) {
+// A stored cheque shows the words it was saved with, whatever language was chosen before, and
+// the language buttons follow them; words saved without any keep the choice, as a new cheque
+// does. Looking changes nothing.
+TEST_F(ChequeEntryTest, AStoredChequeShowsItsSavedWordsAndTheLanguageFollowsThem) {
+    struct Case {
+        const char* amount;
+        const char* words;
+        bool chinese;
+    } cases[] = {
+        {"1234.56", "壹仟贰佰叁拾肆圆伍角陆分", true},
+        {"2.11", "TWO AND CENTS ELEVEN ONLY.", false},
+        {"3", "THREE DOLLARS ONLY. 整", true}, // edited by hand: one Chinese character counts
+        {"4", "贰圆整", true},                 // edited by hand to disagree: shown as saved
+        {"5", "FIVE ONLY, BY HAND", false},
+    };
     jk4qry->close();
-    insertRow("jk4", {{"z22", "2.11"}, {"x1", "贰圆壹角壹分"}});
-    insertRow("jk4", {{"z22", "2.11"}, {"x1", "贰圆壹角壹分"}});
-    insertRow("jk4", {{"z22", "3"}, {"x1", "叁圆整"}});
+    for (const Case& c : cases)
+        insertRow("jk4", {{"z22", QString::fromUtf8(c.amount)}, {"x1", QString::fromUtf8(c.words)}});
+    const qint64 noWords = insertRow("jk4", {{"z22", "6"}});
     jk4qry->open();
-    ASSERT_EQ(jk4qry->rowCount(), 3);
-    for (int row : {0, 1, 2, 1}) {
-        jk4qry->setCurrentRow(row);
-        const QString expected = jk4qry->value(row, jk4qry->columnIndex("z22")).toString() == "3"
-                                     ? QStringLiteral("THREE ONLY.")
-                                     : QStringLiteral("TWO AND CENTS ELEVEN ONLY.");
-        EXPECT_EQ(words->toPlainText(), expected) << row;
-        // Shown for a row that is only browsed: display only, nothing to save.
-        EXPECT_EQ(jk4qry->state(), RecordSet::State::Browse);
-        EXPECT_FALSE(jk4qry->isModified());
+    ASSERT_EQ(jk4qry->rowCount(), 6);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            ASSERT_TRUE(jk4qry->locate(QStringLiteral("z22"), QString::fromUtf8(c.amount)));
+            EXPECT_EQ(words->toPlainText(), QString::fromUtf8(c.words)) << c.amount;
+            EXPECT_EQ(cheque->chineseRadio()->isChecked(), c.chinese) << c.amount;
+            EXPECT_EQ(cheque->englishRadio()->isChecked(), !c.chinese) << c.amount;
+            EXPECT_FALSE(jk4qry->isModified()) << c.amount;
+            // Without words the language stays as the cheque before left it.
+            jk4qry->locate(QStringLiteral("编号"), noWords);
+            EXPECT_EQ(words->toPlainText(), QString());
+            EXPECT_EQ(cheque->chineseRadio()->isChecked(), c.chinese) << c.amount;
+        }
     }
+    // A new cheque keeps the choice; its typed amount is written in it.
+    window->kind(4)->records()->addClick();
+    EXPECT_TRUE(cheque->englishRadio()->isChecked());
+    typeAmount(QStringLiteral("7"));
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("SEVEN ONLY."));
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+// A cheque saved in Chinese prints in Chinese after the program is started again.
+TEST_F(ChequeEntryTest, ASavedChequePrintsAsItWasSavedAfterARestart) {
+    typeAmount(QStringLiteral("1234.56"));
+    choose(cheque->chineseRadio());
+    ASSERT_EQ(words->toPlainText(), QStringLiteral("壹仟贰佰叁拾肆圆伍角陆分"));
+    QTest::mouseClick(cheque->saveButton(), Qt::LeftButton);
+    window.reset(); // 退出, and the next start
+    start();
+    showTab(QStringLiteral("支票打印"));
+    cheque = form(4);
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("cheque.pdf"));
+    window->printOutput().setPdfFile(pdf);
+    QTest::mouseClick(cheque->printButton(), Qt::LeftButton);
+    const QVector<Page> pages = readWords(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    QString printed;
+    for (const Word& w : pages[0].words)
+        printed += w.text + QLatin1Char(' ');
+    EXPECT_TRUE(printed.contains(QStringLiteral("壹仟贰佰叁拾肆圆伍角陆分"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("ONE"))) << printed.toStdString();
+    EXPECT_TRUE(cheque->chineseRadio()->isChecked());
+}
+
+// An amount that is no number, or too large for words, leaves the cheque being edited: no way of
+// saving or printing it gets past it, each says why, and the cheque is kept once mended.
+TEST_F(ChequeEntryTest, AChequeWhoseAmountCannotBeWrittenIsNeitherSavedNorPrinted) {
+    const qint64 other = insertRow("jk4", {{"z22", "5"}, {"x1", "FIVE ONLY."}});
+    jk4qry->close();
+    jk4qry->open();
+    RecordGrid* grid = window->kind(4)->grid();
+    KindRecords* records = window->kind(4)->records();
+    KindPrinting* printing = window->kind(4)->printing();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("cheque.pdf"));
+    window->printOutput().setPdfFile(pdf);
+
+    struct Amount {
+        const char* text;
+        const char* problem;
+    } amounts[] = {{"12a", "金额“12a”不是数字"}, {"1e18", "金额“1e18”超出精度，不能写成大写金额"}};
+    for (const Amount& a : amounts) {
+        SCOPED_TRACE(a.text);
+        records->addClick();
+        typeAmount(QStringLiteral("12"));
+        typeAmount(QString::fromUtf8(a.text));
+        prompter.clear();
+        const QString amountText = QString::fromUtf8(a.text);
+        const QString wordsBefore = words->toPlainText();
+        const QString notSaved =
+            QString::fromUtf8(a.problem) + QStringLiteral("，支票不能保存。请改正金额。");
+        const QString notPrinted =
+            QString::fromUtf8(a.problem) + QStringLiteral("，支票不能打印。请改正金额。");
+        const struct {
+            const char* way;
+            std::function<void()> act;
+            QString refusal;
+        } ways[] = {
+            {"保存", [&] { records->saveClick(); }, notSaved},
+            {"another row",
+             [&] {
+                 grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 0),
+                                                         QItemSelectionModel::ClearAndSelect);
+             },
+             notSaved},
+            {"search", [&] { records->searchChange(QStringLiteral("5")); }, notSaved},
+            {"打印", [&] { printing->print(); }, notPrinted}, // the preview's 打印 too
+        };
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.way);
+            EXPECT_EQ(errorOf(w.act), w.refusal);
+            EXPECT_EQ(jk4qry->state(), RecordSet::State::Insert);
+            EXPECT_TRUE(jk4qry->isModified());
+            EXPECT_EQ(amount->text(), amountText);
+            EXPECT_EQ(words->toPlainText(), wordsBefore);
+            EXPECT_FALSE(QFile::exists(pdf));
+        }
+        // Closing asks to save; Yes is refused the same way and the program stays open.
+        prompter.answer(Prompter::Answer::Yes);
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(prompter.texts().mid(1), QStringList{notSaved});
+        EXPECT_EQ(jk4qry->state(), RecordSet::State::Insert);
+        EXPECT_EQ(count("jk4"), 1);
+        prompter.clear();
+        // The keystroke's own message stays as it was.
+        QTest::keyClick(amount, Qt::Key_End);
+        QTest::keyClicks(amount, QStringLiteral("x"));
+        EXPECT_EQ(prompter.texts(),
+                  QStringList{QStringLiteral("'%1x' is not a valid floating point value").arg(amountText)});
+        prompter.clear();
+        jk4qry->cancel();
+    }
+    // Mended, the cheque is saved and printed.
+    records->addClick();
+    typeAmount(QStringLiteral("12a"));
+    typeAmount(QStringLiteral("12"));
+    records->saveClick();
+    EXPECT_EQ(count("jk4"), 2);
+    printing->print();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(stored("jk4", other, "z22").toString(), QStringLiteral("5"));
+}
+
+// A cheque stored with a bad amount (typed in before this was checked) may be looked at and left,
+// but neither printed nor exported, alone or in a batch, which names it.
+TEST_F(ChequeEntryTest, AStoredChequeWithABadAmountIsNotPrinted) {
+    const qint64 bad = insertRow("jk4", {{"z22", "12a"}, {"x1", "TWELVE ONLY."}});
+    insertRow("jk4", {{"z22", "5"}, {"x1", "FIVE ONLY."}});
+    jk4qry->close();
+    jk4qry->open();
+    ASSERT_TRUE(jk4qry->locate(QStringLiteral("编号"), bad));
+    jk4qry->Edit();
+    KindPrinting* printing = window->kind(4)->printing();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("cheques.pdf"));
+    window->printOutput().setPdfFile(pdf);
+    const QString refusal = QStringLiteral("金额“12a”不是数字，支票不能打印。请改正金额。");
+    EXPECT_EQ(errorOf([&] { printing->print(); }), refusal);
+
+    window->kind(4)->grid()->selectAll();
+    EXPECT_EQ(errorOf([&] { printing->batch(RecordGrid::Batch::Print); }),
+              QStringLiteral("单据编号 %1：%2").arg(bad).arg(refusal));
+    prompter.saveAnswer = pdf;
+    EXPECT_EQ(errorOf([&] { printing->batch(RecordGrid::Batch::Pdf); }),
+              QStringLiteral("单据编号 %1：%2").arg(bad).arg(refusal));
+    EXPECT_FALSE(QFile::exists(pdf));
+    // Leaving it unchanged is no save.
+    jk4qry->setCurrentRow(jk4qry->currentRow() == 0 ? 1 : 0);
+    EXPECT_EQ(stored("jk4", bad, "z22").toString(), QStringLiteral("12a"));
 }
 
 TEST_F(ChequeEntryTest, PickedDateFillsTheDateFieldOfANewCheque) {
@@ -211,9 +391,8 @@ TEST_F(ChequeEntryTest, WordsEditedByHandSurviveTheSaveAndLaterEdits) {
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
-// A cheque saved with Chinese words is shown at the next start in the language the program
-// starts with, but looking at it changes nothing: closing asks nothing, and moving about or
-// saving other fields does not write the recomputed words.
+// Looking at stored cheques after a start changes nothing: closing asks nothing, and moving
+// about, searching or saving other fields does not write their words.
 TEST_F(ChequeEntryTest, ViewingAStoredChequeChangesNothing) {
     const qint64 first = insertRow("jk4", {{"z22", "3"}, {"x1", "叁圆整"}});
     const qint64 second = insertRow("jk4", {{"z22", "2.11"}, {"x1", "贰圆壹角壹分"}});
@@ -225,12 +404,11 @@ TEST_F(ChequeEntryTest, ViewingAStoredChequeChangesNothing) {
     jk4qry = window->kind(4)->query();
     ASSERT_EQ(jk4qry->rowCount(), 2);
 
-    EXPECT_EQ(words->toPlainText(), QStringLiteral("THREE ONLY."));
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("叁圆整"));
     EXPECT_FALSE(jk4qry->isModified());
     jk4qry->setCurrentRow(1);
-    EXPECT_EQ(words->toPlainText(), QStringLiteral("TWO AND CENTS ELEVEN ONLY."));
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("贰圆壹角壹分"));
     jk4qry->setCurrentRow(0);
-    EXPECT_EQ(words->toPlainText(), QStringLiteral("THREE ONLY."));
 
     // A search typed: the list is read again, nothing is written.
     QLineEdit* search = cheque->searchEdit();
@@ -264,9 +442,10 @@ TEST_F(ChequeEntryTest, ChosenLanguageIsSavedWithTheCheque) {
     jk4qry->close();
     jk4qry->open();
     jk4qry->locate(QStringLiteral("编号"), id);
-    ASSERT_EQ(words->toPlainText(), QStringLiteral("THREE ONLY."));
-    choose(cheque->chineseRadio());
+    ASSERT_EQ(words->toPlainText(), QStringLiteral("叁圆整"));
+    ASSERT_TRUE(cheque->chineseRadio()->isChecked());
     choose(cheque->englishRadio());
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("THREE ONLY."));
     EXPECT_TRUE(jk4qry->isModified());
     QTest::mouseClick(cheque->saveButton(), Qt::LeftButton);
     EXPECT_EQ(stored("jk4", id, "x1").toString(), QStringLiteral("THREE ONLY."));

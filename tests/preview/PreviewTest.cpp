@@ -317,6 +317,47 @@ TEST_F(PreviewTest, WithoutAPrinterShowsA4AndNamesEveryTextThatWillNotFit) {
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 
+// A cheque whose stub was torn off, with the 横向 -60 the check box advises: the preview shows no
+// stub field and warns of none; the PDF export holds the body's fields only.
+TEST_F(PreviewTest, WithoutTheStubItsFieldsAreNeitherPreviewedNorExported) {
+    QTemporaryDir nobody;
+    CupsServer server(nobody.filePath(QStringLiteral("cups.sock"))); // A4 without a printer
+    KindForm& f = form(4);
+    fill(f);
+    f.hxRadio()->setChecked(true);
+    f.hxEdit()->setText(QStringLiteral("-60"));
+    f.noStubCheck()->setChecked(true);
+    QStringList body{QStringLiteral("x1")};
+    for (int i = 17; i <= 24; ++i)
+        body << QStringLiteral("z%1").arg(i);
+
+    PreviewDocuments single;
+    PreviewDialog dialog(f, single);
+    ASSERT_TRUE(dialog.build());
+    QStringList shown;
+    for (const PageRecorder::Text& t : dialog.page().texts)
+        if (!t.text.isEmpty() && !shown.contains(t.field) && t.field != QStringLiteral("hl"))
+            shown << t.field;
+    EXPECT_EQ(shown, body);
+    EXPECT_TRUE(dialog.page().outsideFields.isEmpty()) << dialog.statusText().toStdString();
+
+    // Exported at no offset on a sheet wide enough for the whole cheque, where the stub's fields
+    // would lie on the page.
+    f.hxEdit()->setText(QStringLiteral("0"));
+    f.zxRadio()->setChecked(true);
+    const QString pdf = nobody.filePath(QStringLiteral("cheque.pdf"));
+    QPrinter a4(QPrinter::HighResolution);
+    a4.setOutputFormat(QPrinter::PdfFormat);
+    ASSERT_TRUE(PdfExport::write(f, pdf, a4.pageLayout().pageSize(), false, single));
+    const QVector<Page> pages = readWords(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList words;
+    for (const Word& w : pages[0].words)
+        words << w.text;
+    for (int i = 1; i <= 24; ++i)
+        EXPECT_EQ(words.contains(QStringLiteral("Z%1").arg(i)), i > 16) << i;
+}
+
 // On a queue whose printer cannot print the sheet's edges the preview shows that queue's paper
 // and frames its printable area; a text that would start in the top margin or end in the right or
 // bottom one (12 pt left, 15 pt top, 10 pt right, 20 pt bottom here) is named, though it lies on

@@ -183,11 +183,20 @@ TEST_F(PrintRunTest, ChequePrintsAmountFieldsThenCrossingMarks) {
         expected << QStringLiteral("Z%1").arg(i);
     EXPECT_EQ(plain.placed(), expected); // nothing follows z24
 
-    // The stub advice changes nothing in the print.
+    // Without the stub its fields z1..z16 are left off; the rest stands where it stood.
     f.noStubCheck()->setChecked(true);
     RecordingTarget noStub;
     PrintRun::print(f, *store, noStub);
-    EXPECT_EQ(noStub.placed(), expected);
+    QStringList body = x1;
+    for (int i = 17; i <= 24; ++i)
+        body << QStringLiteral("Z%1").arg(i);
+    EXPECT_EQ(noStub.placed(), body);
+    for (const auto& t : noStub.texts) {
+        const qsizetype i = expected.indexOf(t.text);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(at(t), at(plain.texts[i])) << t.text.toStdString();
+    }
+    f.noStubCheck()->setChecked(false);
 
     f.crossingCheck()->setChecked(true);
     ASSERT_EQ(f.marker()->pos(), QPoint(792, 112));
