@@ -1,7 +1,7 @@
 #include "app/PictureDialog.h"
 
 #include "kinds/PictureDecoder.h"
-#include "kinds/PictureLoader.h"
+#include "pictureformat/PictureFormat.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -18,7 +18,7 @@ PictureDialog::PictureDialog(QWidget* parent)
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setNameFilters(PictureLoader::dialogFilters());
+    setNameFilters(PictureFormat::dialogFilters());
 
     m_preview->setObjectName(QStringLiteral("opjpgPreview"));
     m_preview->setFixedSize(PreviewSide, PreviewSide);
@@ -42,7 +42,7 @@ PictureDialog::PictureDialog(QWidget* parent)
 
 void PictureDialog::showPreview(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile() || !PictureLoader::isSupportedSuffix(info.suffix())) {
+    if (!info.isFile() || !PictureFormat::isSupportedSuffix(info.suffix())) {
         m_decoder->cancel();
         m_preview->clear();
         return;

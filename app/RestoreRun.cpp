@@ -2,7 +2,7 @@
 
 #include "app/BackupProgress.h"
 #include "app/IndexProgress.h"
-#include "app/TForm1.h"
+#include "app/RecordSetOwner.h"
 #include "backup/BackupMaker.h"
 #include "backup/BackupRestore.h"
 #include "common/AppError.h"
@@ -89,32 +89,32 @@ bool RestoreRun::run(const Backup& backup) {
                                  Prompter::Buttons::YesNo}) != Prompter::Answer::Yes)
         return false;
     // An edit is saved or the restore does not happen: it is never dropped unseen.
-    if (!m_window.postPendingEdits())
+    if (!m_sets.postPendingEdits())
         return false;
     BackupRestore::check(backup);
     const bool wasOpen = Database::isOpen();
     std::optional<Alone> alone;
     alone.emplace(InstallDir::file(Database::fileName()));
-    const QString former = keepPresent(&m_window);
-    m_window.closeRecordSets();
+    const QString former = keepPresent(m_parent);
+    m_sets.closeRecordSets();
     Database::close();
     try {
-        BackupProgress progress(QStringLiteral("正在恢复数据…"), &m_window);
+        BackupProgress progress(QStringLiteral("正在恢复数据…"), m_parent);
         BackupRestore::replaceStore(backup, progress.callback(), former);
         BackupRestore::replaceFiles(backup);
     } catch (...) {
         // The store is as it was: the window works on with it.
         if (wasOpen)
             Database::open();
-        m_window.reloadAfterRestore();
+        m_sets.reloadAfterRestore();
         throw;
     }
     {
         // An older backup may come from before the search index.
-        IndexProgress index(&m_window);
+        IndexProgress index(m_parent);
         Database::open(index.callback());
     }
-    m_window.reloadAfterRestore();
+    m_sets.reloadAfterRestore();
     alone.reset(); // other copies may start while the message is read
     Prompter::current().ask({QStringLiteral("数据备份"),
                              QStringLiteral("数据已恢复为%1。").arg(describe(backup)),

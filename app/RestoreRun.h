@@ -2,15 +2,17 @@
 
 #include "backup/BackupCatalog.h"
 
+class RecordSetOwner;
 class StoreDamaged;
-class TForm1;
+class QWidget;
 
 // A restore as the user starts it from the backup dialog: asks, saves what is being edited (or
 // refuses), checks the backup, backs up the present state ("恢复前"), closes every record set,
 // writes the backup over the store and the layout and offset files, and shows its documents.
 class RestoreRun {
 public:
-    explicit RestoreRun(TForm1& window) : m_window(window) {}
+    // The progress windows open over parent.
+    RestoreRun(RecordSetOwner& sets, QWidget* parent) : m_sets(sets), m_parent(parent) {}
     // True when the store was replaced; false when the user said no or an edit could not be
     // saved. A failing check or copy throws AppError, and the store stays as it was.
     bool run(const Backup& backup);
@@ -22,5 +24,6 @@ public:
     static bool offerAfterDamage(const StoreDamaged& damage);
 
 private:
-    TForm1& m_window;
+    RecordSetOwner& m_sets;
+    QWidget* m_parent;
 };

@@ -331,7 +331,8 @@ void TForm1::hlpClick() {
 void TForm1::bkClick() {
     // The local store only; the server store's dialog says who keeps its backups.
     BackupDialog dialog(
-        Database::isServer(), [this](const Backup& backup) { return RestoreRun(*this).run(backup); }, this);
+        Database::isServer(), [this](const Backup& backup) { return RestoreRun(*this, this).run(backup); },
+        this);
     dialog.exec();
     FormActivate();
 }

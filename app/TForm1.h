@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RecordSetOwner.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QVector>
@@ -21,7 +23,7 @@ class QToolBar;
 // status bar. Its creation opens the database; its first show loads the first template, runs the
 // login, sets the cheque date and assigns the four template names; every activation opens the
 // record sets that are closed.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public RecordSetOwner {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -54,19 +56,17 @@ public:
     void hlpClick(); // 帮助
     void bkClick();  // 数据备份
 
-    // For a restore: saves every record set's pending change (false, with the error shown, when
-    // one cannot be saved), closes every set, and after the store was replaced shows its
-    // documents, templates and accounts.
-    bool postPendingEdits();
-    void closeRecordSets();
-    void reloadAfterRestore();
-
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // For a restore only (RestoreRun): every kind's set, the accounts and the templates.
+    bool postPendingEdits() override;
+    void closeRecordSets() override;
+    void reloadAfterRestore() override;
+
     void openDatabase();
     void runDailyBackup();
     void buildToolbar();

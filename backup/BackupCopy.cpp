@@ -35,7 +35,7 @@ struct Connection {
     Connection(const QString& path, int flags) {
         const QByteArray p = QFile::encodeName(path);
         if (sqlite3_open_v2(p.constData(), &db, flags, nullptr) != SQLITE_OK) {
-            const QString text = db ? message(db) : QStringLiteral("out of memory");
+            const QString text = db ? message(db) : QStringLiteral("内存不足");
             sqlite3_close(db);
             db = nullptr;
             throw AppError(QStringLiteral("无法打开“%1”：%2").arg(path, text));

@@ -141,8 +141,7 @@ Backup BackupMaker::makeOfFile(const QString& store, bool beforeRestore,
     const QByteArray path = QFile::encodeName(store);
     // Read-write without creating: a log left beside the store is taken in, as at an open.
     if (sqlite3_open_v2(path.constData(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString text =
-            source ? QString::fromUtf8(sqlite3_errmsg(source)) : QStringLiteral("out of memory");
+        const QString text = source ? QString::fromUtf8(sqlite3_errmsg(source)) : QStringLiteral("内存不足");
         sqlite3_close(source);
         throw AppError(QStringLiteral("无法打开“%1”：%2").arg(store, text));
     }

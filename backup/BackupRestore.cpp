@@ -45,7 +45,7 @@ QString BackupRestore::schemaProblem(const QString& file) {
     sqlite3* db = nullptr;
     const QByteArray path = QFile::encodeName(file);
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("内存不足");
         sqlite3_close(db);
         return text;
     }

@@ -7,7 +7,7 @@
 namespace IntegerText {
 
 QString notAnInteger(const QString& text) {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+    return QStringLiteral("“%1”不是有效的整数").arg(text);
 }
 
 int toInt(const QString& text) {

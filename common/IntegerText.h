@@ -6,7 +6,7 @@
 // digits and nothing after them, within 32 bits.
 namespace IntegerText {
 
-// The value; throws AppError "'<text>' is not a valid integer value" when the text is none.
+// The value; throws AppError "“<text>”不是有效的整数" when the text is none.
 int toInt(const QString& text);
 
 // The error text for a text that is no integer.

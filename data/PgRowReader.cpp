@@ -204,7 +204,7 @@ SnapshotReader::Columns readInBatches(pg_conn* connection, const QString& sql,
         bool shaped = false;
         for (int batch = std::max(firstBatch, 1);; batch = 65536) {
             if (stop && stop->load())
-                throw AppError(QStringLiteral("interrupted"));
+                throw AppError(QStringLiteral("读取已中止。"));
             const auto result =
                 run(connection, QStringLiteral("FETCH FORWARD %1 FROM trfp_batches").arg(batch), {});
             if (!shaped) {

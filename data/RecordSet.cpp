@@ -22,9 +22,10 @@ using FieldValue::Affinity;
 
 namespace {
 
-const char* const kClosed = "Cannot perform this operation on a closed dataset";
+const char* const kClosed = "记录集未打开，无法执行此操作。";
+// The one English text: users of the former program know this error by its words.
 const char* const kEmpty = "Cannot perform this operation on an empty dataset";
-const char* const kNotEditing = "Dataset not in edit or insert mode";
+const char* const kNotEditing = "记录集不在编辑或新增状态，无法修改字段。";
 
 // How often a set whose keys are still being read takes the ones that came in.
 constexpr int kTakeKeysMs = 25;
@@ -75,7 +76,7 @@ struct RecordSet::Impl {
 
     void requireOpen() const {
         if (!open)
-            throw AppError(QString::fromLatin1(kClosed));
+            throw AppError(QString::fromUtf8(kClosed));
     }
     QSqlDatabase database() const {
         if (QSqlDatabase::contains(connection)) {
@@ -95,18 +96,17 @@ struct RecordSet::Impl {
     int requireColumn(const QString& column) const {
         const int i = indexOf(column);
         if (i < 0)
-            throw AppError(QStringLiteral("%1: Field '%2' not found").arg(q->objectName(), column));
+            throw AppError(QStringLiteral("%1：找不到字段“%2”。").arg(q->objectName(), column));
         return i;
     }
     RowWriter writer() const {
         if (baseTable.isEmpty())
-            throw AppError(QStringLiteral("%1: no table to write the row to").arg(q->objectName()));
+            throw AppError(QStringLiteral("%1：没有可写入记录的表。").arg(q->objectName()));
         return RowWriter(database(), baseTable, keyColumn);
     }
     QVariant key() const {
         if (keyIndex < 0)
-            throw AppError(
-                QStringLiteral("%1: the key column '%2' is not read").arg(q->objectName(), keyColumn));
+            throw AppError(QStringLiteral("%1：没有读取关键字段“%2”。").arg(q->objectName(), keyColumn));
         return state == State::Browse ? rows.value(current, keyIndex) : original[keyIndex];
     }
     // The current row's column as it was read, to be matched against the store.
@@ -488,9 +488,9 @@ void RecordSet::setValue(const QString& column, const QVariant& value) {
 void RecordSet::setValue(int column, const QVariant& value) {
     d->requireOpen();
     if (d->state == State::Browse)
-        throw AppError(QString::fromLatin1(kNotEditing));
+        throw AppError(QString::fromUtf8(kNotEditing));
     if (column < 0 || column >= d->columns.size())
-        throw AppError(QStringLiteral("%1: Field %2 not found").arg(objectName()).arg(column));
+        throw AppError(QStringLiteral("%1：找不到第 %2 个字段。").arg(objectName()).arg(column));
     const QVariant v = FieldValue::normalized(value, d->affinity[column]);
     if (FieldValue::same(d->pending[column], v))
         return;
@@ -603,7 +603,7 @@ void RecordSet::Resync() {
     if (d->current < 0)
         return;
     if (d->baseTable.isEmpty())
-        throw AppError(QStringLiteral("%1: no table to read the row from").arg(objectName()));
+        throw AppError(QStringLiteral("%1：没有可读取记录的表。").arg(objectName()));
     QStringList names;
     for (const QString& c : d->columns)
         names << quoted(c);

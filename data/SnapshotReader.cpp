@@ -78,7 +78,7 @@ SnapshotReader::SnapshotReader(const QSqlDatabase& db, const QString& owner) {
         return;
     }
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw AppError(QStringLiteral("%1: the connection is not an SQLite database").arg(owner));
+        throw AppError(QStringLiteral("%1：该连接不是 SQLite 数据库。").arg(owner));
     m_db = *static_cast<sqlite3* const*>(handle.constData());
 }
 
@@ -99,7 +99,7 @@ SnapshotReader::Columns SnapshotReader::read(const QString& sql, const QMap<QStr
         // The server answers with every row at once; a stop ends the taking of them.
         return PgRowReader::read(m_pg, sql, params, [&](const RowStore::Builder& row) {
             if (stop && stop->load())
-                throw AppError(QStringLiteral("interrupted"));
+                throw AppError(QStringLiteral("读取已中止。"));
             onRow(row);
         });
     }

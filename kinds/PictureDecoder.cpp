@@ -1,7 +1,7 @@
 #include "kinds/PictureDecoder.h"
 
 #include "common/AppError.h"
-#include "kinds/PictureLoader.h"
+#include "pictureformat/PictureFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,7 +104,7 @@ void PictureDecoder::start(const QString& path, QSize box, Fit fit) {
     m_path = path;
     m_box = box;
     try {
-        PictureLoader::precheck(path);
+        PictureFormat::precheck(path);
     } catch (const AppError& e) {
         // Refused as every decode is, by the signal: the caller hears of it in one way only.
         emit refused(path, e.text());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kinds/PictureProtocol.h"
+#include "pictureformat/PictureProtocol.h"
 
 #include <QImage>
 #include <QObject>

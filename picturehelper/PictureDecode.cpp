@@ -1,6 +1,6 @@
 #include "picturehelper/PictureDecode.h"
 
-#include "kinds/PictureLoader.h"
+#include "pictureformat/PictureFormat.h"
 #include "picturehelper/Metafile.h"
 
 #include <QFile>
@@ -124,13 +124,13 @@ QImage PictureDecode::run(const QString& path, Fit fit, QSize box) {
     if (box.isEmpty())
         refuse(Status::Damaged, unreadable());
     const QString suffix = QFileInfo(path).suffix();
-    if (!PictureLoader::isSupportedSuffix(suffix))
+    if (!PictureFormat::isSupportedSuffix(suffix))
         refuse(Status::Damaged, QStringLiteral("不支持的图片格式“.%1”").arg(suffix));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(Status::Unreadable, QStringLiteral("文件无法读取（%1）").arg(file.errorString()));
 
-    const QByteArray format = PictureLoader::rasterFormat(suffix);
+    const QByteArray format = PictureFormat::rasterFormat(suffix);
     if (!format.isEmpty())
         return decodeRaster(file, format, fit, box);
 

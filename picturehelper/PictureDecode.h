@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/AppError.h"
-#include "kinds/PictureProtocol.h"
+#include "pictureformat/PictureProtocol.h"
 
 #include <QImage>
 #include <QSize>

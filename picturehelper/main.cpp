@@ -4,7 +4,7 @@
 // process: the program gives it a time and a memory limit and reads the picture it writes.
 
 #include "common/Fonts.h"
-#include "kinds/PictureProtocol.h"
+#include "pictureformat/PictureProtocol.h"
 #include "picturehelper/PictureDecode.h"
 
 #include <QGuiApplication>

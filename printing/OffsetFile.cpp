@@ -17,12 +17,12 @@ constexpr qint64 maxSize = 64 * 1024;
 
 QString tooLarge(const QString& fileName) {
     return IntegerText::notAnInteger(QString()) +
-           QStringLiteral(" (%1 is larger than 64 KB: no offset file is)").arg(fileName);
+           QStringLiteral("（%1 大于 64 KB，不是偏移文件）").arg(fileName);
 }
 
 QString missing(const QString& fileName, const QString& name) {
     return IntegerText::notAnInteger(QString()) +
-           QStringLiteral(" (%1 has no \"%2=\" line)").arg(fileName, name);
+           QStringLiteral("（%1 中没有“%2=”一行）").arg(fileName, name);
 }
 
 // The first "X" and the first "Y" entry of an offset file, collected line by line.
@@ -58,8 +58,7 @@ Entries readEntries(QFile& file, const QString& fileName) {
     while (!entries.complete()) {
         const qint64 n = file.read(chunk, sizeof chunk);
         if (n < 0)
-            throw AppError(
-                QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+            throw AppError(QStringLiteral("无法读取文件“%1”。%2").arg(file.fileName(), file.errorString()));
         if (n == 0)
             break;
         // Checked as it is read too: a device or pipe has no size to check beforehand.
@@ -82,7 +81,7 @@ Entries readEntries(QFile& file, const QString& fileName) {
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
-    AtomicFile::write(path, bytes, QStringLiteral("Cannot create file \"%1\". %2"));
+    AtomicFile::write(path, bytes, QStringLiteral("无法创建文件“%1”。%2"));
 }
 
 } // namespace
@@ -100,7 +99,7 @@ OffsetFile::Offsets OffsetFile::read(const QString& fileName) {
         return {};
     }
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw AppError(QStringLiteral("无法打开文件“%1”。%2").arg(path, file.errorString()));
     if (file.size() > maxSize)
         throw AppError(tooLarge(fileName));
     const Entries entries = readEntries(file, fileName);

@@ -14,7 +14,7 @@ QString noPrinter() {
 }
 
 AppError cannotCreate(const QPrinter& printer) {
-    return AppError(QStringLiteral("Cannot create file \"%1\".").arg(printer.outputFileName()));
+    return AppError(QStringLiteral("无法创建文件“%1”。").arg(printer.outputFileName()));
 }
 } // namespace
 

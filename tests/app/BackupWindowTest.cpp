@@ -39,7 +39,8 @@ class BackupWindowTest : public MainWindowTest {
 protected:
     std::unique_ptr<BackupDialog> dialog() {
         auto d = std::make_unique<BackupDialog>(
-            false, [this](const Backup& b) { return RestoreRun(*window).run(b); }, window.get());
+            false, [this](const Backup& b) { return RestoreRun(*window, window.get()).run(b); },
+            window.get());
         d->show();
         return d;
     }

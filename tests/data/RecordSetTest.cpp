@@ -275,6 +275,37 @@ TEST_P(RecordSetOnEveryStore, DeleteOnAnEmptySetFailsAndChangesNothing) {
     EXPECT_EQ(set.state(), State::Browse);
 }
 
+// A set used where it cannot be reaches the user's error box: the text is Chinese.
+TEST_F(RecordSetTest, MisuseIsToldInChinese) {
+    const struct {
+        const char* name;
+        bool closed;
+        std::function<void(RecordSet&)> act;
+        QString text;
+    } cases[] = {
+        {"a closed set", true, [](RecordSet& s) { s.Append(); },
+         QStringLiteral("记录集未打开，无法执行此操作。")},
+        {"a value set while browsing", false, [](RecordSet& s) { s.setValue(0, "x"); },
+         QStringLiteral("记录集不在编辑或新增状态，无法修改字段。")},
+        {"a column that is not read", false, [](RecordSet& s) { s.value("无此字段"); },
+         QStringLiteral("jk1qry：找不到字段“无此字段”。")},
+    };
+    fill({"a"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.closed)
+            set.close();
+        else
+            set.open();
+        try {
+            c.act(set);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.text(), c.text);
+        }
+    }
+}
+
 TEST_P(RecordSetOnEveryStore, AddedRowStaysAtTheEndUntilReopened) {
     exec("insert into jk1 (m1) values ('a')");
     exec("insert into jk1 (m1) values ('b')");

@@ -173,7 +173,7 @@ TEST_F(TemplateStoreTest, StoreTemplateRow) {
         store->StoreTemplateRow(*f);
         FAIL() << "no error";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.text(), QString("'-' is not a valid integer value"));
+        EXPECT_EQ(e.text(), QString("“-”不是有效的整数"));
     }
     EXPECT_EQ(row(name).mid(0, 3), (QVariantList{15, -3, hx}));
 

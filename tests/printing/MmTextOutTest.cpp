@@ -158,16 +158,16 @@ TEST(OffsetFileReader, AcceptsWhatTheFormatAllows) {
         {"[a]\r\nZ=9\r\nX=5\r\nX=7\r\nY=0\r\n", 5, 0, nullptr}, // first entry counts
         {"X= -3\r\nY=  +8\r\n", -3, 8, nullptr},                // leading blanks and a sign
         {"X=2147483647\r\nY=-2147483648\r\n", 2147483647, -2147483647 - 1, nullptr},
-        {"X =5\r\nY=0\r\n", 0, 0, "'' is not a valid integer value (config1.txt has no \"X=\" line)"},
-        {"X=0\r\n", 0, 0, "'' is not a valid integer value (config1.txt has no \"Y=\" line)"},
-        {"X=5a\r\nY=0\r\n", 0, 0, "'5a' is not a valid integer value"},
-        {"X=5 \r\nY=0\r\n", 0, 0, "'5 ' is not a valid integer value"},
-        {"X=-\r\nY=0\r\n", 0, 0, "'-' is not a valid integer value"},
-        {"X=\r\nY=0\r\n", 0, 0, "'' is not a valid integer value"},
-        {"X=0x10\r\nY=0\r\n", 0, 0, "'0x10' is not a valid integer value"},
-        {"X=2147483648\r\nY=0\r\n", 0, 0, "'2147483648' is not a valid integer value"},
-        {"X=1\r\nY=- 3\r\n", 0, 0, "'- 3' is not a valid integer value"},
-        {"X=\t5\r\nY=0\r\n", 0, 0, "'\t5' is not a valid integer value"}, // blanks only
+        {"X =5\r\nY=0\r\n", 0, 0, "“”不是有效的整数（config1.txt 中没有“X=”一行）"},
+        {"X=0\r\n", 0, 0, "“”不是有效的整数（config1.txt 中没有“Y=”一行）"},
+        {"X=5a\r\nY=0\r\n", 0, 0, "“5a”不是有效的整数"},
+        {"X=5 \r\nY=0\r\n", 0, 0, "“5 ”不是有效的整数"},
+        {"X=-\r\nY=0\r\n", 0, 0, "“-”不是有效的整数"},
+        {"X=\r\nY=0\r\n", 0, 0, "“”不是有效的整数"},
+        {"X=0x10\r\nY=0\r\n", 0, 0, "“0x10”不是有效的整数"},
+        {"X=2147483648\r\nY=0\r\n", 0, 0, "“2147483648”不是有效的整数"},
+        {"X=1\r\nY=- 3\r\n", 0, 0, "“- 3”不是有效的整数"},
+        {"X=\t5\r\nY=0\r\n", 0, 0, "“\t5”不是有效的整数"}, // blanks only
     };
     TempInstall install;
     for (const Case& c : cases) {
@@ -187,15 +187,14 @@ TEST(OffsetFileReader, ConversionErrorStopsThePlacement) {
     TempInstall install;
     install.write(file, "X=5a\r\nY=0\r\n");
     RecordingTarget t;
-    EXPECT_EQ(errorOf([&] { place(t, 1, 1); }), "'5a' is not a valid integer value");
+    EXPECT_EQ(errorOf([&] { place(t, 1, 1); }), "“5a”不是有效的整数");
     EXPECT_TRUE(t.texts.isEmpty());
 }
 
 // No offset file is larger than a few lines: a file over 64 KB is refused without reading it for
 // every text, while one up to that size is read as before, wherever its entries stand.
 TEST(OffsetFileReader, RefusesAFileLargerThan64KB) {
-    const QString tooLarge = QStringLiteral(
-        "'' is not a valid integer value (config1.txt is larger than 64 KB: no offset file is)");
+    const QString tooLarge = QStringLiteral("“”不是有效的整数（config1.txt 大于 64 KB，不是偏移文件）");
     const struct {
         const char* name;
         QByteArray contents;
@@ -249,8 +248,7 @@ TEST(OffsetFileReader, StopsReadingAtTheFirstEntries) {
     {
         PipeWriter writer(install.file(file), rest + "X=7\r\nY=-8\r\n");
         EXPECT_EQ(errorOf([&] { OffsetFile::read(file); }),
-                  QStringLiteral("'' is not a valid integer value (config1.txt is larger than 64 KB: no "
-                                 "offset file is)"));
+                  QStringLiteral("“”不是有效的整数（config1.txt 大于 64 KB，不是偏移文件）"));
         EXPECT_LT(writer.written(), 256 * 1024);
     }
 }

@@ -241,7 +241,7 @@ TEST_F(PrintRunTest, OffsetEditThatIsNoIntegerStopsBeforeAnythingIsStoredOrPrint
     f.hxEdit()->setText("-");
     f.hxRadio()->setChecked(true);
     RecordingTarget t;
-    EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, t); }), "'-' is not a valid integer value");
+    EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, t); }), "“-”不是有效的整数");
     EXPECT_EQ(templateRow(1), (QVariantList{4, 5, QStringLiteral("纵向")}));
     EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("Kdini/进口单1.ini"))));
     EXPECT_EQ(t.begun, 0);
@@ -264,7 +264,7 @@ TEST_F(PrintRunTest, BadOffsetFileDuringPlacementDropsTheDocument) {
     fill(f);
     install.write("config4.txt", "X=abc\r\nY=0\r\n");
     RecordingTarget t;
-    EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, t); }), "'abc' is not a valid integer value");
+    EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, t); }), "“abc”不是有效的整数");
     EXPECT_EQ(t.begun, 1);
     EXPECT_EQ(t.aborted, 1);
     EXPECT_EQ(t.ended, 0);

@@ -4,12 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-// What the program knows about template picture files without opening them. The format follows
-// the file name's extension, as the picture dialog offers them: JPEG (.jpg, .jpeg), PNG (.png),
+// What the program and its picture decoder know about template picture files without opening them. The format
+// follows the file name's extension, as the picture dialog offers them: JPEG (.jpg, .jpeg), PNG (.png),
 // bitmap (.bmp), icon (.ico), enhanced metafile (.emf) and Windows metafile (.wmf). A file whose content
 // does not match its extension is refused. The content itself is only ever decoded by the
 // picture decoder, in a process of its own (PictureDecoder).
-class PictureLoader {
+class PictureFormat {
 public:
     static bool isSupportedSuffix(const QString& suffix);
     // The Qt image format of a raster picture's extension ("jpeg", "png", "bmp", "ico"); empty for

@@ -1,10 +1,10 @@
-#include "kinds/PictureLoader.h"
+#include "pictureformat/PictureFormat.h"
 
 #include "common/AppError.h"
 
 #include <QFileInfo>
 
-QByteArray PictureLoader::rasterFormat(const QString& suffix) {
+QByteArray PictureFormat::rasterFormat(const QString& suffix) {
     const QString s = suffix.toLower();
     if (s == QLatin1String("jpg") || s == QLatin1String("jpeg"))
         return "jpeg";
@@ -17,16 +17,16 @@ QByteArray PictureLoader::rasterFormat(const QString& suffix) {
     return {};
 }
 
-bool PictureLoader::isMetafileSuffix(const QString& suffix) {
+bool PictureFormat::isMetafileSuffix(const QString& suffix) {
     const QString s = suffix.toLower();
     return s == QLatin1String("emf") || s == QLatin1String("wmf");
 }
 
-bool PictureLoader::isSupportedSuffix(const QString& suffix) {
+bool PictureFormat::isSupportedSuffix(const QString& suffix) {
     return !rasterFormat(suffix).isEmpty() || isMetafileSuffix(suffix);
 }
 
-void PictureLoader::precheck(const QString& path) {
+void PictureFormat::precheck(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
         throw AppError(QStringLiteral("文件不存在"));
@@ -36,7 +36,7 @@ void PictureLoader::precheck(const QString& path) {
         throw AppError(QStringLiteral("不支持的图片格式“.%1”").arg(info.suffix()));
 }
 
-QStringList PictureLoader::dialogFilters() {
+QStringList PictureFormat::dialogFilters() {
     return {
         QStringLiteral("所有图片 (*.jpg *.jpeg *.png *.bmp *.ico *.emf *.wmf)"),
         QStringLiteral("JPEG 图片 (*.jpg *.jpeg)"),
