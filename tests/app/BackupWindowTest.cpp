@@ -44,6 +44,20 @@ protected:
         d->show();
         return d;
     }
+    // Enough declarations for a store of several hundred pages.
+    void fillWithDeclarations() {
+        QSqlDatabase db = QSqlDatabase::database(Database::connectionName());
+        db.transaction();
+        for (int i = 0; i < 300; ++i)
+            insertRow("jk1", {{"m1", QString(300, QChar(0x5355))}, {"e1", QString::number(i)}});
+        db.commit();
+    }
+    // Three pages in the middle of a store overwritten: only reading every page finds it.
+    static QByteArray overwrittenInTheMiddle(QByteArray bytes) {
+        for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 3 * 4096; ++i)
+            bytes[i] = char(0xA5 ^ (i * 7));
+        return bytes;
+    }
     static QStringList rowTexts(QTableWidget* list, int row) {
         QStringList out;
         for (int c = 0; c < list->columnCount(); ++c)
@@ -313,13 +327,7 @@ TEST_F(BackupWindowTest, ALargeStoreIsCheckedPageByPageAfterTheStart) {
     };
 
     start();
-    {
-        QSqlDatabase db = QSqlDatabase::database(Database::connectionName());
-        db.transaction();
-        for (int i = 0; i < 300; ++i)
-            insertRow("jk1", {{"m1", QString(300, QChar(0x5355))}, {"e1", QString::number(i)}});
-        db.commit();
-    }
+    fillWithDeclarations();
     window.reset();
     Database::close();
     const QByteArray sound = install.read("trfp.db");
@@ -342,10 +350,7 @@ TEST_F(BackupWindowTest, ALargeStoreIsCheckedPageByPageAfterTheStart) {
     window.reset();
     Database::close();
 
-    QByteArray overwritten = sound;
-    for (qsizetype i = sound.size() / 2; i < sound.size() / 2 + 3 * 4096; ++i)
-        overwritten[i] = char(0xA5 ^ (i * 7));
-    install.write("trfp.db", overwritten);
+    install.write("trfp.db", overwrittenInTheMiddle(sound));
     prompter.clear();
     startAndCheck();
     EXPECT_TRUE(Database::isOpen());
@@ -365,13 +370,7 @@ TEST_F(BackupWindowTest, DamagedLargeStoreIsNotBackedUpAndTheWarningNamesTheSoun
         ~Limit() { Database::setCheckedAtOpen(64 * 1024 * 1024); }
     } limit;
     start();
-    {
-        QSqlDatabase db = QSqlDatabase::database(Database::connectionName());
-        db.transaction();
-        for (int i = 0; i < 300; ++i)
-            insertRow("jk1", {{"m1", QString(300, QChar(0x5355))}, {"e1", QString::number(i)}});
-        db.commit();
-    }
+    fillWithDeclarations();
     window.reset();
     Database::close();
     // The day's backup becomes yesterday's, so that today's is due again.
@@ -382,10 +381,7 @@ TEST_F(BackupWindowTest, DamagedLargeStoreIsNotBackedUpAndTheWarningNamesTheSoun
         ASSERT_TRUE(QFile::rename(made.file, name + ".db"));
         ASSERT_TRUE(QDir().rename(made.filesDir, name));
     }
-    QByteArray bytes = install.read("trfp.db");
-    for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 3 * 4096; ++i)
-        bytes[i] = char(0xA5 ^ (i * 7));
-    install.write("trfp.db", bytes);
+    install.write("trfp.db", overwrittenInTheMiddle(install.read("trfp.db")));
 
     prompter.clear();
     start();
