@@ -12,7 +12,7 @@
 #include "kinds/ListTab.h"
 #include "kinds/TemplateStore.h"
 #include "preview/PreviewDialog.h"
-#include "printing/OffsetFile.h"
+#include "kinds/OffsetFileLink.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
 

@@ -17,7 +17,7 @@
 #include "kinds/TemplatePicture.h"
 #include "kinds/TemplateStore.h"
 #include "preview/PreviewDialog.h"
-#include "printing/OffsetFile.h"
+#include "kinds/OffsetFileLink.h"
 
 #include <QGraphicsView>
 #include <QImage>

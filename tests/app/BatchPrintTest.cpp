@@ -16,7 +16,7 @@
 #include "kinds/ListTab.h"
 #include "preview/CalibrationAdjust.h"
 #include "preview/PreviewDialog.h"
-#include "printing/OffsetFile.h"
+#include "page/OffsetFile.h"
 #include "printing/PrintOutput.h"
 #include "records/RecordGrid.h"
 
@@ -374,7 +374,7 @@ TEST_F(BatchPrintTest, AdjustingByTheSheetMovesTheOffsetsAndRewritesTheOffsetFil
 
     // A box that holds no whole number changes nothing.
     f->zxEdit()->setText(QStringLiteral("x"));
-    EXPECT_EQ(errorOf([&] { CalibrationAdjust::apply(*f, 1, 1); }),
+    EXPECT_EQ(errorOf([&] { f->showSettings(CalibrationAdjust::adjusted(f->settings(), 1, 1)); }),
               QStringLiteral("纵向偏移“x”不是整数，无法调整。"));
     EXPECT_EQ(f->hxEdit()->text(), QStringLiteral("-2"));
 }

@@ -33,7 +33,7 @@ TEST_F(FailureReportTest, AnOffsetFileThatCannotBeWrittenIsReportedAndTheTemplat
     // The load went on past the failed writes: offsets and the declaration's upright paper shown.
     EXPECT_EQ(form(1)->hxEdit()->text(), QStringLiteral("0"));
     EXPECT_EQ(form(1)->zxEdit()->text(), QStringLiteral("0"));
-    EXPECT_TRUE(form(1)->hxRadio()->isChecked());
+    EXPECT_TRUE(form(1)->portraitRadio()->isChecked());
 }
 
 TEST_F(FailureReportTest, APictureThatCannotBeDecodedIsReportedWhenItsAnswerArrives) {

@@ -120,10 +120,10 @@ TEST_F(LayoutPersistenceTest, MovesSizesFontsAndOffsetsAnsweredYesAtCloseOutlive
     QTest::mouseRelease(decl->field("e6"), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
     typeInto(decl->hxEdit(), QStringLiteral("7"));
     typeInto(decl->zxEdit(), QStringLiteral("-3"));
-    QTest::mouseClick(decl->hxRadio(), Qt::LeftButton);
+    QTest::mouseClick(decl->portraitRadio(), Qt::LeftButton);
 
     // The cheque's offsets, set by the calibration sheet's adjustment.
-    CalibrationAdjust::apply(*form(4), 5, -4);
+    form(4)->showSettings(CalibrationAdjust::adjusted(form(4)->settings(), 5, -4));
 
     ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
     restart();
@@ -140,7 +140,7 @@ TEST_F(LayoutPersistenceTest, MovesSizesFontsAndOffsetsAnsweredYesAtCloseOutlive
     EXPECT_EQ(decl->field("e6")->font().pixelSize(), 19); // 14 points at 96 pixels per inch
     EXPECT_EQ(decl->hxEdit()->text(), QStringLiteral("7"));
     EXPECT_EQ(decl->zxEdit()->text(), QStringLiteral("-3"));
-    EXPECT_TRUE(decl->hxRadio()->isChecked());
+    EXPECT_TRUE(decl->portraitRadio()->isChecked());
     EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("5"));
     EXPECT_EQ(form(4)->zxEdit()->text(), QStringLiteral("-4"));
     // The offset files the print run reads were written from the stored offsets at the start.
@@ -183,7 +183,7 @@ TEST_F(LayoutPersistenceTest, OnAServerStoreEachPcKeepsItsOwnPrintPositionAndPic
     server.exec("update djmc set 横向 = 9, 纵向 = 2, 方向 = '纵向', 单据图片 = '/office/支票.bmp' "
                 "where 单据名称 = '支票'");
     // This PC calibrates the cheque and chooses its own picture of it.
-    CalibrationAdjust::apply(*form(4), 5, -4);
+    form(4)->showSettings(CalibrationAdjust::adjusted(form(4)->settings(), 5, -4));
     QImage white(40, 30, QImage::Format_RGB32);
     white.fill(Qt::white);
     prompter.pictureAnswer = install.file("本机支票.bmp");
@@ -206,8 +206,8 @@ TEST_F(LayoutPersistenceTest, OnAServerStoreEachPcKeepsItsOwnPrintPositionAndPic
     start();
     EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("9"));
     EXPECT_EQ(form(4)->zxEdit()->text(), QStringLiteral("2"));
-    EXPECT_TRUE(form(4)->zxRadio()->isChecked());
-    CalibrationAdjust::apply(*form(4), -1, 1);
+    EXPECT_TRUE(form(4)->landscapeRadio()->isChecked());
+    form(4)->showSettings(CalibrationAdjust::adjusted(form(4)->settings(), -1, 1));
     restart();
     EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("8"));
     EXPECT_EQ(serverRow(), office);

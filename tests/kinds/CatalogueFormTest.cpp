@@ -540,8 +540,8 @@ TEST(KindForm, ToolPanelControlsAndCaptions) {
         EXPECT_EQ(form.zxEdit(), zx);
         EXPECT_EQ(form.picturePathEdit(), djtp);
         EXPECT_EQ(form.templateNameEdit(), kname);
-        EXPECT_EQ(form.hxRadio(), hxd);
-        EXPECT_EQ(form.zxRadio(), zxd);
+        EXPECT_EQ(form.portraitRadio(), hxd);
+        EXPECT_EQ(form.landscapeRadio(), zxd);
         EXPECT_FALSE(kname->isVisible());
         EXPECT_TRUE(djtp->text().isEmpty());
         EXPECT_EQ(hxd->text(), QString::fromUtf8("横向"));
@@ -660,10 +660,10 @@ TEST(KindForm, ChequeExtrasAndSearchBar) {
     zw->click();
     EXPECT_TRUE(zw->isChecked());
     EXPECT_FALSE(yw->isChecked());
-    EXPECT_TRUE(form.hxRadio()->isChecked());
-    form.zxRadio()->click();
-    EXPECT_TRUE(form.zxRadio()->isChecked());
-    EXPECT_FALSE(form.hxRadio()->isChecked());
+    EXPECT_TRUE(form.portraitRadio()->isChecked());
+    form.landscapeRadio()->click();
+    EXPECT_TRUE(form.landscapeRadio()->isChecked());
+    EXPECT_FALSE(form.portraitRadio()->isChecked());
     EXPECT_TRUE(zw->isChecked());
 
     QLineEdit* hl = form.marker();

@@ -45,7 +45,7 @@ TEST(TemplateChanges, WhatTheStoresKeepCountsAsAChange) {
         {"check box moved", [](KindForm& f) { f.field("c2")->move(0, 0); }, true},
         {"horizontal offset", [](KindForm& f) { f.hxEdit()->setText("3"); }, true},
         {"vertical offset", [](KindForm& f) { f.zxEdit()->setText("-1"); }, true},
-        {"orientation", [](KindForm& f) { f.hxRadio()->setChecked(true); }, true},
+        {"orientation", [](KindForm& f) { f.portraitRadio()->setChecked(true); }, true},
         {"bold",
          [](KindForm& f) {
              QFont bold = f.field("e6")->font();

@@ -110,24 +110,24 @@ TEST_F(TemplateStoreTest, LoadTemplateReadsOffsetsOrientationAndLayout) {
         sql(QString::fromUtf8("update djmc set 横向=?, 纵向=?, 方向=? where 单据名称='进口单3'"),
             {c.h, c.z, c.direction});
         auto f = form(3);
-        f->hxRadio()->setChecked(!c.landscape); // the load must turn it
-        f->zxRadio()->setChecked(c.landscape);
+        f->portraitRadio()->setChecked(!c.landscape); // the load must turn it
+        f->landscapeRadio()->setChecked(c.landscape);
         store->LoadTemplate(*f);
         EXPECT_EQ(f->hxEdit()->text(), QString(c.hText));
         EXPECT_EQ(f->zxEdit()->text(), QString(c.zText));
-        EXPECT_EQ(f->hxRadio()->isChecked(), c.landscape);
-        EXPECT_EQ(f->zxRadio()->isChecked(), !c.landscape);
+        EXPECT_EQ(f->portraitRadio()->isChecked(), c.landscape);
+        EXPECT_EQ(f->landscapeRadio()->isChecked(), !c.landscape);
         EXPECT_EQ(f->field("f5")->pos(), QPoint(300, 32));
         EXPECT_EQ(f->field("g1")->pos(), QPoint(200, 50));
     }
     // No row at all reads as Null.
     sql(QString::fromUtf8("delete from djmc where 单据名称='进口单3'"));
     auto f = form(3);
-    f->hxRadio()->setChecked(true);
+    f->portraitRadio()->setChecked(true);
     f->hxEdit()->setText("5");
     store->LoadTemplate(*f);
     EXPECT_EQ(f->hxEdit()->text(), QString("0"));
-    EXPECT_TRUE(f->zxRadio()->isChecked());
+    EXPECT_TRUE(f->landscapeRadio()->isChecked());
 }
 
 TEST_F(TemplateStoreTest, ANewStoreAsksForThePaperEachFormNeeds) {
@@ -148,7 +148,7 @@ TEST_F(TemplateStoreTest, ANewStoreAsksForThePaperEachFormNeeds) {
         auto f = form(c.kind);
         store->LoadTemplate(*f);
         EXPECT_EQ(f->printOrientation(), c.paper);
-        const QRadioButton* checked = f->hxRadio()->isChecked() ? f->hxRadio() : f->zxRadio();
+        const QRadioButton* checked = f->portraitRadio()->isChecked() ? f->portraitRadio() : f->landscapeRadio();
         EXPECT_TRUE(checked->isChecked());
         EXPECT_EQ(checked->text(), QString::fromUtf8(c.radio));
         store->StoreTemplateRow(*f);
@@ -161,14 +161,14 @@ TEST_F(TemplateStoreTest, StoreTemplateRow) {
     const QString name = Catalogue::kind(1).templateName;
     f->hxEdit()->setText("15");
     f->zxEdit()->setText("-3");
-    f->hxRadio()->setChecked(true);
+    f->portraitRadio()->setChecked(true);
     store->StoreTemplateRow(*f);
     EXPECT_EQ(row(name).mid(0, 3), (QVariantList{15, -3, hx}));
 
     // A lone minus sign: the conversion error quotes it, and nothing of the row changes.
     f->hxEdit()->setText("-");
     f->zxEdit()->setText("9");
-    f->zxRadio()->setChecked(true);
+    f->landscapeRadio()->setChecked(true);
     try {
         store->StoreTemplateRow(*f);
         FAIL() << "no error";

@@ -32,7 +32,7 @@ TEST_F(DocsScreenshot, DISABLED_PreviewOfAFilledDeclaration) {
     f.edit(QStringLiteral("e5"))->setText(QStringLiteral("CIF 12500"));
     f.edit(QStringLiteral("e11"))->setText(QStringLiteral("GENERAL TRADE"));
     f.edit(QStringLiteral("e12"))->setText(QStringLiteral("COSCO V.026E"));
-    f.hxRadio()->setChecked(true);
+    f.portraitRadio()->setChecked(true);
     PreviewDialog dialog(f, PreviewDocuments{});
     ASSERT_TRUE(dialog.build());
     dialog.setWindowState(Qt::WindowNoState);

@@ -93,9 +93,9 @@ TEST_F(CupsTest, WithoutAQueueTheRunStopsBeforeStoringOrPrintingAnything) {
     setTemplateRow(4, 4, 5, QStringLiteral("纵向"));
     f.hxEdit()->setText(QStringLiteral("7"));
     f.zxEdit()->setText(QStringLiteral("-8"));
-    f.hxRadio()->setChecked(true);
+    f.portraitRadio()->setChecked(true);
 
-    EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, output); }), QStringLiteral("不能初始化打印机！"));
+    EXPECT_EQ(errorOf([&] { PrintRun::print(f.page(), output, store->storing(f)); }), QStringLiteral("不能初始化打印机！"));
     EXPECT_EQ(templateRow(4), (QVariantList{4, 5, QStringLiteral("纵向")}));
     EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("Kdini/支票.ini"))));
 }
@@ -116,8 +116,8 @@ TEST_F(CupsTest, ChequeOnTheDefaultQueueComesOutAsOnePage) {
     KindForm& f = form(4);
     fill(f);
     f.crossingCheck()->setChecked(true);
-    f.zxRadio()->setChecked(true);
-    PrintRun::print(f, *store, output);
+    f.landscapeRadio()->setChecked(true);
+    PrintRun::print(f.page(), output, store->storing(f));
 
     // The job was handed over when the run returned; wait until the scheduler has done with it.
     QString pending;
@@ -239,8 +239,8 @@ TEST_F(CupsTest, TextLandsAtItsMillimetresFromThePapersEdges) {
         int job = cups.firstJob();
         for (bool landscape : {false, true}) {
             SCOPED_TRACE(std::string(q.name) + (landscape ? ", landscape" : ", upright"));
-            (landscape ? f.zxRadio() : f.hxRadio())->setChecked(true); // 横向 prints upright
-            PrintRun::print(f, *store, output);
+            (landscape ? f.landscapeRadio() : f.portraitRadio())->setChecked(true); // 横向 prints upright
+            PrintRun::print(f.page(), output, store->storing(f));
             ASSERT_EQ(cups.waitUntilIdle(), QString()) << cups.log().toStdString();
             const QStringList produced = QDir(outPath).entryList({QStringLiteral("*job_%1.pdf").arg(job++)});
             ASSERT_EQ(produced.size(), 1) << cups.log().toStdString();
@@ -301,12 +301,12 @@ TEST_F(CupsTest, AQueueThatTakesNoJobsStopsTheRunBeforeItStoresAnything) {
     fill(f);
     setTemplateRow(4, 4, 5, QStringLiteral("纵向"));
     f.hxEdit()->setText(QStringLiteral("7"));
-    f.hxRadio()->setChecked(true);
+    f.portraitRadio()->setChecked(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(cups.run({QString::fromLatin1(c.off), QStringLiteral("PDF")}), QString());
 
-        EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, output); }), c.error);
+        EXPECT_EQ(errorOf([&] { PrintRun::print(f.page(), output, store->storing(f)); }), c.error);
         EXPECT_EQ(templateRow(4), (QVariantList{4, 5, QStringLiteral("纵向")}));
         EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("Kdini/支票.ini"))));
         QString jobs;
@@ -334,7 +334,7 @@ TEST_F(CupsTest, APageTheQueueDidNotTakeIsReportedNamingTheQueue) {
     const std::unique_ptr<PrinterTarget> target = PrinterTarget::defaultPrinter();
     ASSERT_EQ(cups.run({QStringLiteral("cupsreject"), QStringLiteral("PDF")}), QString());
 
-    const QString error = errorOf([&] { PrintRun::print(f, *store, *target); });
+    const QString error = errorOf([&] { PrintRun::print(f.page(), *target, store->storing(f)); });
     EXPECT_TRUE(error.startsWith(QStringLiteral("打印机“PDF”没有收到打印任务"))) << error.toStdString();
     QString jobs;
     ASSERT_EQ(cups.run({QStringLiteral("lpstat"), QStringLiteral("-W"), QStringLiteral("all"),

@@ -1,5 +1,5 @@
 #include "PrintFixture.h"
-#include "printing/OffsetFile.h"
+#include "page/OffsetFile.h"
 
 #include <QDir>
 #include <QLineEdit>

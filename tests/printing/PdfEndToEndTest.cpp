@@ -7,7 +7,7 @@
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
-#include "printing/MemoLines.h"
+#include "kinds/ScreenPage.h"
 #include "printing/PrintRun.h"
 
 #include <QCheckBox>
@@ -87,7 +87,7 @@ QVector<Placement> expectedPlacements(KindForm& form, QStringList* allWords) {
         if (FieldMemo* m = form.memo(name)) {
             face = m->font().family();
             points = pointsOf(m->font());
-            const QStringList lines = MemoLines::lines(*m);
+            const QStringList lines = ScreenPage::memoLines(*m);
             const int h = m->font().pixelSize();
             for (int i = 0; i < lines.size(); ++i)
                 add(QStringLiteral("%1 line %2").arg(name).arg(i), lines[i], m->x(), m->y() + i * h);
@@ -122,7 +122,7 @@ protected:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         output.setPdfFile(pdf);
-        PrintRun::print(form, *store, output);
+        PrintRun::print(form.page(), output, store->storing(form));
 
         const QVector<Page> pages = readWords(pdf);
         ASSERT_EQ(pages.size(), 1);
@@ -168,7 +168,7 @@ TEST_F(PdfEndToEndTest, DeclarationTextsStandAtTheirPlacesOnAnUprightPage) {
     f.memo("m2")->setFont(Fonts::pixelFont(QStringLiteral("宋体"), 19));
     f.hxEdit()->setText(QStringLiteral("2"));
     f.zxEdit()->setText(QStringLiteral("3"));
-    f.hxRadio()->setChecked(true); // 横向 prints upright
+    f.portraitRadio()->setChecked(true); // 横向 prints upright
     printAndCheck(f, QPageLayout::Portrait, 2, 3);
 }
 
@@ -179,7 +179,7 @@ TEST_F(PdfEndToEndTest, ChequeTextsAndCrossingMarksStandAtTheirPlacesOnALandscap
     f.crossingCheck()->setChecked(true);
     f.hxEdit()->setText(QStringLiteral("-3"));
     f.zxEdit()->setText(QStringLiteral("4"));
-    f.zxRadio()->setChecked(true); // 纵向 prints on its side
+    f.landscapeRadio()->setChecked(true); // 纵向 prints on its side
     printAndCheck(f, QPageLayout::Landscape, -3, 4);
 }
 
@@ -188,7 +188,7 @@ TEST_F(PdfEndToEndTest, EmptyRecordStillGivesOneBlankPage) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
     output.setPdfFile(pdf);
-    PrintRun::print(f, *store, output);
+    PrintRun::print(f.page(), output, store->storing(f));
     const QVector<Page> pages = readWords(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages.first().words.isEmpty());

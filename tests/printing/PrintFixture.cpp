@@ -5,7 +5,7 @@
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
-#include "printing/OffsetFile.h"
+#include "kinds/OffsetFileLink.h"
 
 #include <QApplication>
 #include <QLineEdit>
