@@ -18,8 +18,8 @@
 #include "databound/FieldMemo.h"
 #include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
-#include "kinds/TemplateStore.h"
 #include "kinds/OffsetFileLink.h"
+#include "kinds/TemplateStore.h"
 #include "printing/PrintOutput.h"
 #include "printing/PrintRun.h"
 

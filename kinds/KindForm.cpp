@@ -209,7 +209,8 @@ FormPage KindForm::page() const {
 TemplateSettings KindForm::settings() const {
     // Neither radio checked (a kind whose template was never loaded) reads as 纵向, as it is stored.
     using FormOrientation::Paper;
-    return {m_horizontalOffsetEdit->text(), m_verticalOffsetEdit->text(), m_portraitRadio->isChecked() ? Paper::Portrait : Paper::Landscape};
+    return {m_horizontalOffsetEdit->text(), m_verticalOffsetEdit->text(),
+            m_portraitRadio->isChecked() ? Paper::Portrait : Paper::Landscape};
 }
 
 void KindForm::showSettings(const TemplateSettings& settings) {
@@ -409,8 +410,8 @@ void KindForm::focusField() {
 
 void KindForm::showDocumentNumber(const QString& number, bool none) {
     m_numberLabel->setText(QStringLiteral("编号\n") + (none               ? QString()
-                                                  : number.isEmpty() ? QStringLiteral("新单据")
-                                                                     : number));
+                                                       : number.isEmpty() ? QStringLiteral("新单据")
+                                                                          : number));
 }
 
 void KindForm::bindFields(DataSource& source) const {

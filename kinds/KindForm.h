@@ -101,13 +101,13 @@ public:
     void showDocumentNumber(const QString& number, bool none = false);
 
     // Cheque only (nullptr on the other kinds).
-    QDateEdit* datePicker() const { return m_datePicker; }     // szd
+    QDateEdit* datePicker() const { return m_datePicker; }        // szd
     QRadioButton* englishRadio() const { return m_englishRadio; } // yw
     QRadioButton* chineseRadio() const { return m_chineseRadio; } // zw
-    QCheckBox* crossingCheck() const { return m_crossingCheck; } // dyhl
-    QCheckBox* noStubCheck() const { return m_noStubCheck; }   // dycg
-    QLineEdit* marker() const { return m_marker; }          // hl
-    QLineEdit* searchEdit() const { return m_searchEdit; }   // lcjzd
+    QCheckBox* crossingCheck() const { return m_crossingCheck; }  // dyhl
+    QCheckBox* noStubCheck() const { return m_noStubCheck; }      // dycg
+    QLineEdit* marker() const { return m_marker; }                // hl
+    QLineEdit* searchEdit() const { return m_searchEdit; }        // lcjzd
     // Where the cheque list grid goes: an empty widget with a vertical layout, filling the rest.
     QWidget* gridHolder() const { return m_gridHolder; }
     // The batch buttons of the cheque's search bar.
@@ -136,11 +136,12 @@ private:
     QVector<QPair<QString, BoundField*>> m_bound;
     QVector<QWidget*> m_tabOrder;
     QHash<QString, QLineEdit*> m_hidden;
-    QLineEdit *m_horizontalOffsetEdit = nullptr, *m_verticalOffsetEdit = nullptr, *m_picturePathEdit = nullptr, *m_templateNameEdit = nullptr;
+    QLineEdit *m_horizontalOffsetEdit = nullptr, *m_verticalOffsetEdit = nullptr,
+              *m_picturePathEdit = nullptr, *m_templateNameEdit = nullptr;
     // The radio captioned 横向 asks for portrait paper, 纵向 for landscape (FormOrientation).
     QRadioButton *m_portraitRadio = nullptr, *m_landscapeRadio = nullptr;
-    QPushButton *m_printButton = nullptr, *m_previewButton = nullptr, *m_addButton = nullptr, *m_deleteButton = nullptr,
-                *m_saveButton = nullptr, *m_pictureButton = nullptr;
+    QPushButton *m_printButton = nullptr, *m_previewButton = nullptr, *m_addButton = nullptr,
+                *m_deleteButton = nullptr, *m_saveButton = nullptr, *m_pictureButton = nullptr;
     QDateEdit* m_datePicker = nullptr;
     QRadioButton *m_englishRadio = nullptr, *m_chineseRadio = nullptr;
     QCheckBox *m_crossingCheck = nullptr, *m_noStubCheck = nullptr;

@@ -10,7 +10,8 @@ const PageField* FormPage::field(const QString& name) const {
 }
 
 QPageLayout::Orientation FormPage::printOrientation() const {
-    return settings.paper == FormOrientation::Paper::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
+    return settings.paper == FormOrientation::Paper::Portrait ? QPageLayout::Portrait
+                                                              : QPageLayout::Landscape;
 }
 
 bool FormPage::prints(const PageField& f) const {

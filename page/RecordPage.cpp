@@ -24,7 +24,7 @@ QString textOf(const QVariant& value) {
 // window's for the rest.
 QFont builtinFont(const Catalogue::KindDef& kind, ControlKind control) {
     return Fonts::formFont(control == ControlKind::Edit || control == ControlKind::Marker ? kind.editFontPx
-                                                                                           : Fonts::kWindowPx);
+                                                                                          : Fonts::kWindowPx);
 }
 
 } // namespace
@@ -88,8 +88,9 @@ FormPage RecordPage::build(const Catalogue::KindDef& kind, const Input& input) {
             }
         } else {
             // The hidden edits: empty, in the window's font, at their place.
-            const auto hidden = std::find_if(kind.hiddenEdits.begin(), kind.hiddenEdits.end(),
-                                             [&](const Catalogue::HiddenEditDef& h) { return h.name == name; });
+            const auto hidden =
+                std::find_if(kind.hiddenEdits.begin(), kind.hiddenEdits.end(),
+                             [&](const Catalogue::HiddenEditDef& h) { return h.name == name; });
             if (hidden == kind.hiddenEdits.end())
                 continue;
             field.kind = PageField::Kind::Text;

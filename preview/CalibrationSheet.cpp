@@ -6,8 +6,7 @@
 #include "printing/PrinterTarget.h"
 
 void CalibrationSheet::print(const FormPage& page, PrinterTarget& target) {
-    const std::optional<QVector<PreviewPage>> pages =
-        PreviewPage::buildPages(
+    const std::optional<QVector<PreviewPage>> pages = PreviewPage::buildPages(
         page, target, 1, [&page](int) { return std::optional<FormPage>(page); }, false);
     target.setLayers(
         {}, PreviewLayers::calibration(*page.kind, *pages, target.paperSize(), target.hardwareMargins()));

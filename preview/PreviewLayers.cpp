@@ -20,7 +20,8 @@ PrinterTarget::Layer PreviewLayers::picture(const FormPage& shown, const QVector
                                             const QMargins& margins) {
     return [shown, &pages, margins](QPainter& painter, int page) {
         if (page < pages.size())
-            shown.paintPicture(painter, QRectF(pages[page].pictureRect).translated(margins.left(), margins.top()));
+            shown.paintPicture(painter,
+                               QRectF(pages[page].pictureRect).translated(margins.left(), margins.top()));
     };
 }
 

@@ -41,14 +41,14 @@ PreviewPage PreviewPage::build(const FormPage& page, PrintTarget& target) {
     return buildPages(page, target, 1, [&page](int) { return std::optional<FormPage>(page); })->first();
 }
 
-std::optional<QVector<PreviewPage>> PreviewPage::buildPages(const PageSource& form, PrintTarget& target, int count,
-                                                            const std::function<bool(int)>& show,
+std::optional<QVector<PreviewPage>> PreviewPage::buildPages(const PageSource& form, PrintTarget& target,
+                                                            int count, const std::function<bool(int)>& show,
                                                             bool printTexts, const QString& title) {
     return buildPages(form.page(), target, count, form.pagesAfter(show), printTexts, title);
 }
 
-std::optional<QVector<PreviewPage>> PreviewPage::buildPages(const FormPage& shown, PrintTarget& target, int count,
-                                                            const PageOf& pageOf, bool printTexts,
+std::optional<QVector<PreviewPage>> PreviewPage::buildPages(const FormPage& shown, PrintTarget& target,
+                                                            int count, const PageOf& pageOf, bool printTexts,
                                                             const QString& title) {
     QVector<PreviewPage> pages;
     target.setOrientation(shown.printOrientation());

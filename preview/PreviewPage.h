@@ -21,19 +21,22 @@ public:
     // of the page on it. The document is left open for the caller to end, keep or abort; a
     // failure (a bad offset file) aborts it and throws AppError.
     static PreviewPage build(const FormPage& page, PrintTarget& target);
-    static PreviewPage build(const PageSource& form, PrintTarget& target) { return build(form.page(), target); }
+    static PreviewPage build(const PageSource& form, PrintTarget& target) {
+        return build(form.page(), target);
+    }
     // The same for `count` documents, one page each in one document, with the orientation, the
     // picture's place and the boxes of `shown` (the page the form shows now): `pageOf(i)` gives
     // the page of document i, or nullopt to stop (the document is then aborted and nothing is
     // returned). `printTexts` false: the target gets the pages but none of the texts. `title`
     // names the document (a PDF's title); the template name when empty.
-    static std::optional<QVector<PreviewPage>> buildPages(const FormPage& shown, PrintTarget& target, int count,
-                                                          const PageOf& pageOf, bool printTexts = true,
+    static std::optional<QVector<PreviewPage>> buildPages(const FormPage& shown, PrintTarget& target,
+                                                          int count, const PageOf& pageOf,
+                                                          bool printTexts = true,
                                                           const QString& title = QString());
     // The same with the pages of `form`: `show(i)` makes document i the one it shows and returns
     // false to stop; without `show` every page is the one shown now.
-    static std::optional<QVector<PreviewPage>> buildPages(const PageSource& form, PrintTarget& target, int count,
-                                                          const std::function<bool(int)>& show,
+    static std::optional<QVector<PreviewPage>> buildPages(const PageSource& form, PrintTarget& target,
+                                                          int count, const std::function<bool(int)>& show,
                                                           bool printTexts = true,
                                                           const QString& title = QString());
     // Finds the texts that will not fit: those not wholly inside a printable area of

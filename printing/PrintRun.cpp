@@ -51,7 +51,8 @@ void placeCrossing(const FormPage& page, PrintTarget& target) {
     const QPoint p = page.crossingMark;
     target.beginField(page.markerName);
     for (int k = 0; k < 5; ++k)
-        MmTextOut(target, QStringLiteral("/"), page.kind->offsetFile, toMm(p.x() - 5 * k), toMm(p.y() + 10 * k));
+        MmTextOut(target, QStringLiteral("/"), page.kind->offsetFile, toMm(p.x() - 5 * k),
+                  toMm(p.y() + 10 * k));
 }
 
 } // namespace

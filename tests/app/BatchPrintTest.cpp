@@ -14,9 +14,9 @@
 #include "kinds/BatchButtons.h"
 #include "kinds/KindForm.h"
 #include "kinds/ListTab.h"
+#include "page/OffsetFile.h"
 #include "preview/CalibrationAdjust.h"
 #include "preview/PreviewDialog.h"
-#include "page/OffsetFile.h"
 #include "printing/PrintOutput.h"
 #include "records/RecordGrid.h"
 

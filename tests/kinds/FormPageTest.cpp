@@ -46,13 +46,18 @@ QHash<QString, QVariant> documentOf(const Catalogue::KindDef& def) {
     for (const FieldDef& f : def.fields) {
         switch (f.kind) {
         case ControlKind::Edit:
-            values.insert(f.name, QStringLiteral("%1 的内容 %2").arg(f.name).arg(QString(n % 3 * 10, QLatin1Char('x'))));
+            values.insert(
+                f.name,
+                QStringLiteral("%1 的内容 %2").arg(f.name).arg(QString(n % 3 * 10, QLatin1Char('x'))));
             break;
         case ControlKind::Memo:
-            values.insert(f.name, memoText(f.name, def.number == 1 && f.name == def.printOrder.first() ? 4000 : 12));
+            values.insert(f.name,
+                          memoText(f.name, def.number == 1 && f.name == def.printOrder.first() ? 4000 : 12));
             break;
         case ControlKind::Check:
-            values.insert(f.name, n % 3 == 0 ? QVariant(1) : n % 3 == 1 ? QVariant(QStringLiteral("True")) : QVariant(0));
+            values.insert(f.name, n % 3 == 0   ? QVariant(1)
+                                  : n % 3 == 1 ? QVariant(QStringLiteral("True"))
+                                               : QVariant(0));
             break;
         case ControlKind::Marker:
             continue;
@@ -82,7 +87,8 @@ protected:
         Database::open();
         q7 = std::make_unique<RecordSet>("q7");
         q7->setBaseTable("djmc", QStringLiteral("单据名称"));
-        store = std::make_unique<TemplateStore>(q7.get(), [this](const AppError& e) { prompter.showError(e.text()); });
+        store = std::make_unique<TemplateStore>(q7.get(),
+                                                [this](const AppError& e) { prompter.showError(e.text()); });
     }
     void TearDown() override {
         store.reset();
@@ -108,7 +114,8 @@ protected:
             marks << QStringLiteral("?");
             bound << it.value();
         }
-        exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(def.table, columns.join(','), marks.join(',')),
+        exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                 .arg(def.table, columns.join(','), marks.join(',')),
              bound);
         exec(QStringLiteral("update djmc set 横向=3, 纵向=-2, 方向='横向' where 单据名称=?"),
              {def.templateName});

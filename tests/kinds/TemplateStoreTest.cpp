@@ -148,7 +148,8 @@ TEST_F(TemplateStoreTest, ANewStoreAsksForThePaperEachFormNeeds) {
         auto f = form(c.kind);
         store->LoadTemplate(*f);
         EXPECT_EQ(f->printOrientation(), c.paper);
-        const QRadioButton* checked = f->portraitRadio()->isChecked() ? f->portraitRadio() : f->landscapeRadio();
+        const QRadioButton* checked =
+            f->portraitRadio()->isChecked() ? f->portraitRadio() : f->landscapeRadio();
         EXPECT_TRUE(checked->isChecked());
         EXPECT_EQ(checked->text(), QString::fromUtf8(c.radio));
         store->StoreTemplateRow(*f);

@@ -95,7 +95,8 @@ TEST_F(CupsTest, WithoutAQueueTheRunStopsBeforeStoringOrPrintingAnything) {
     f.zxEdit()->setText(QStringLiteral("-8"));
     f.portraitRadio()->setChecked(true);
 
-    EXPECT_EQ(errorOf([&] { PrintRun::print(f.page(), output, store->storing(f)); }), QStringLiteral("不能初始化打印机！"));
+    EXPECT_EQ(errorOf([&] { PrintRun::print(f.page(), output, store->storing(f)); }),
+              QStringLiteral("不能初始化打印机！"));
     EXPECT_EQ(templateRow(4), (QVariantList{4, 5, QStringLiteral("纵向")}));
     EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("Kdini/支票.ini"))));
 }
