@@ -105,9 +105,6 @@ FieldMemo* KindForm::memo(const QString& name) const {
 FieldCheck* KindForm::check(const QString& name) const {
     return qobject_cast<FieldCheck*>(field(name));
 }
-QLineEdit* KindForm::hiddenEdit(const QString& name) const {
-    return m_hidden.value(name);
-}
 
 // Offsets on the first row, orientation on the second (and on the cheque tab its stub advice
 // next to it), then the record buttons, then the picture path with its browse button.
@@ -220,11 +217,6 @@ void KindForm::showSettings(const TemplateSettings& settings) {
         m_landscapeRadio->setChecked(true);
     m_horizontalOffsetEdit->setText(settings.hx);
     m_verticalOffsetEdit->setText(settings.zx);
-}
-
-QPageLayout::Orientation KindForm::printOrientation() const {
-    return settings().paper == FormOrientation::Paper::Portrait ? QPageLayout::Portrait
-                                                                : QPageLayout::Landscape;
 }
 
 void KindForm::fillEmptyOffsets() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kinds/Catalogue.h"
+#include "kinds/ScreenPage.h"
 #include "page/PageSource.h"
 #include "page/TemplateSettings.h"
 
@@ -37,9 +38,6 @@ public:
 
     const Catalogue::KindDef& def() const { return m_def; }
 
-    // The fixed-size widget the picture and field controls are children of; positions of field
-    // controls are relative to it whatever the scroll position.
-    QWidget* canvas() const { return m_canvas; }
     QScrollArea* scrollBox() const { return m_scrollBox; } // jk1box..jk3box; nullptr for the cheque
     TemplatePicture* picture() const { return m_picture; }
 
@@ -50,7 +48,6 @@ public:
     FieldCheck* check(const QString& name) const;
     // Field controls in tab order.
     const QVector<QWidget*>& fieldsInTabOrder() const { return m_tabOrder; }
-    QLineEdit* hiddenEdit(const QString& name) const;
     // Binds every field control to its column through `source` (the marker hl has none).
     void bindFields(DataSource& source) const;
     // The field a document is filled in from: the first in tab order that takes typing.
@@ -72,8 +69,6 @@ public:
     TemplateSettings settings() const;
     // Shows a template row: the orientation first, then each offset (each a change of its own).
     void showSettings(const TemplateSettings& settings);
-    // The paper the print run asks the printer for.
-    QPageLayout::Orientation printOrientation() const;
     // An empty offset edit is set to "0", the horizontal one first; each is a change of its own.
     void fillEmptyOffsets();
     QString templateName() const;
@@ -81,32 +76,19 @@ public:
     QString picturePath() const;
     void setPicturePath(const QString& path);
 
-    // The tool panel's controls: the record buttons for their owner (KindRecords), and all of
-    // them for tests that type and click as a user does. Logic reads the values above.
-    QLineEdit* hxEdit() const { return m_horizontalOffsetEdit; }
-    QLineEdit* zxEdit() const { return m_verticalOffsetEdit; }
-    QRadioButton* portraitRadio() const { return m_portraitRadio; }   // captioned 横向
-    QRadioButton* landscapeRadio() const { return m_landscapeRadio; } // captioned 纵向
-    QPushButton* printButton() const { return m_printButton; }
-    QPushButton* previewButton() const { return m_previewButton; }
+    // The record buttons, for their owner (KindRecords). The tool panel's other controls are found
+    // by their objectNames by whoever must type or click into them as a user does; the program
+    // reads and sets them through the values above.
     QPushButton* addButton() const { return m_addButton; }
     QPushButton* deleteButton() const { return m_deleteButton; }
     QPushButton* saveButton() const { return m_saveButton; }
-    QPushButton* pictureButton() const { return m_pictureButton; }
-    QLineEdit* picturePathEdit() const { return m_picturePathEdit; }
-    QLineEdit* templateNameEdit() const { return m_templateNameEdit; }
-    // The number of the document the form shows, in the tool panel.
-    QLabel* numberLabel() const { return m_numberLabel; }
     // "编号" over "17"; `number` empty for a new document (新单据), `none` when no document is shown.
     void showDocumentNumber(const QString& number, bool none = false);
 
-    // Cheque only (nullptr on the other kinds).
+    // Cheque only (nullptr on the other kinds): what its entry logic and its list are wired to.
     QDateEdit* datePicker() const { return m_datePicker; }        // szd
     QRadioButton* englishRadio() const { return m_englishRadio; } // yw
     QRadioButton* chineseRadio() const { return m_chineseRadio; } // zw
-    QCheckBox* crossingCheck() const { return m_crossingCheck; }  // dyhl
-    QCheckBox* noStubCheck() const { return m_noStubCheck; }      // dycg
-    QLineEdit* marker() const { return m_marker; }                // hl
     QLineEdit* searchEdit() const { return m_searchEdit; }        // lcjzd
     // Where the cheque list grid goes: an empty widget with a vertical layout, filling the rest.
     QWidget* gridHolder() const { return m_gridHolder; }
@@ -123,11 +105,15 @@ signals:
     void previewClicked();
 
 private:
+    friend FormPage ScreenPage::of(const KindForm& form);
+
     void buildToolPanel();
     void buildCanvas();
     void buildChequeExtras();
 
     const Catalogue::KindDef& m_def;
+    // The fixed-size widget the picture and field controls are children of; positions of field
+    // controls are relative to it whatever the scroll position.
     QWidget* m_canvas = nullptr;
     QScrollArea* m_scrollBox = nullptr;
     TemplatePicture* m_picture = nullptr;
@@ -135,6 +121,7 @@ private:
     // The field controls bound to a column, by column, in tab order.
     QVector<QPair<QString, BoundField*>> m_bound;
     QVector<QWidget*> m_tabOrder;
+    // The edits the print places before the check boxes; they only carry a font.
     QHash<QString, QLineEdit*> m_hidden;
     QLineEdit *m_horizontalOffsetEdit = nullptr, *m_verticalOffsetEdit = nullptr,
               *m_picturePathEdit = nullptr, *m_templateNameEdit = nullptr;

@@ -20,8 +20,8 @@ static_assert(FieldEdit::shownLength == RecordPage::kEditShown);
 namespace {
 
 // The control's Left and Top on its kind's canvas, whatever the canvas is scrolled to.
-QPoint canvasPos(const KindForm& form, const QWidget* w) {
-    return w->parentWidget() == form.canvas() ? w->pos() : w->mapTo(form.canvas(), QPoint(0, 0));
+QPoint canvasPos(const QWidget* canvas, const QWidget* w) {
+    return w->parentWidget() == canvas ? w->pos() : w->mapTo(canvas, QPoint(0, 0));
 }
 
 // The memo's paragraphs: its document's blocks, and the text it keeps beyond what it shows, which
@@ -77,26 +77,27 @@ qreal ScreenPage::wrapWidth(const QPlainTextEdit& memo) {
 
 FormPage ScreenPage::of(const KindForm& form) {
     const Catalogue::KindDef& def = form.def();
+    const QWidget* canvas = form.m_canvas;
     FormPage page;
     page.kind = &def;
     page.templateName = form.templateName();
     page.settings = form.settings();
     page.picturePath = form.picturePath();
     const TemplatePicture* picture = form.picture();
-    page.pictureRect = QRect(canvasPos(form, picture), picture->size());
+    page.pictureRect = QRect(canvasPos(canvas, picture), picture->size());
     page.picture = picture->image();
     page.pictureStretched = def.stretchPicture;
-    page.leaveStub = form.noStubCheck() && form.noStubCheck()->isChecked();
-    if (const QLineEdit* marker = form.marker()) {
+    page.leaveStub = form.m_noStubCheck && form.m_noStubCheck->isChecked();
+    if (const QLineEdit* marker = form.m_marker) {
         page.markerName = marker->objectName();
-        page.crossingMark = canvasPos(form, marker);
-        page.crossing = form.crossingCheck() && form.crossingCheck()->isChecked();
+        page.crossingMark = canvasPos(canvas, marker);
+        page.crossing = form.m_crossingCheck && form.m_crossingCheck->isChecked();
     }
     for (const QString& name : def.printOrder) {
         const QWidget* w = form.field(name);
         if (!w)
-            w = form.hiddenEdit(name);
-        if (!w || w == form.marker())
+            w = form.m_hidden.value(name);
+        if (!w || w == form.m_marker)
             continue;
         PageField f;
         if (const auto* memo = qobject_cast<const FieldMemo*>(w)) {
@@ -112,7 +113,7 @@ FormPage ScreenPage::of(const KindForm& form) {
         f.name = name;
         if (const Catalogue::FieldDef* fd = Catalogue::field(def, name))
             f.caption = fd->caption;
-        f.rect = QRect(canvasPos(form, w), w->size());
+        f.rect = QRect(canvasPos(canvas, w), w->size());
         f.font = w->font();
         page.fields.append(f);
     }

@@ -1,3 +1,4 @@
+#include "FormControls.h"
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
 #include "common/AppError.h"
@@ -196,7 +197,7 @@ TEST_F(FormPageTest, PageFromTheRecordEqualsThePageOnScreen) {
             EXPECT_EQ(fromRecord.field(check->name)->text, QStringLiteral("√"));
 
         KindForm form(def);
-        form.templateNameEdit()->setText(def.templateName);
+        Controls::templateNameEdit(form)->setText(def.templateName);
         store->LoadTemplate(form);
         RecordSet set(def.querySet);
         set.setSql(QStringLiteral("select * from %1").arg(def.table));
@@ -204,8 +205,8 @@ TEST_F(FormPageTest, PageFromTheRecordEqualsThePageOnScreen) {
         form.bindFields(source);
         set.open();
         if (def.cheque) {
-            form.crossingCheck()->setChecked(true);
-            form.noStubCheck()->setChecked(true);
+            Controls::crossingCheck(form)->setChecked(true);
+            Controls::noStubCheck(form)->setChecked(true);
         }
         form.resize(1400, 900);
         form.show();

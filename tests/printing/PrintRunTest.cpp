@@ -1,4 +1,5 @@
 #include "printing/PrintRun.h"
+#include "FormControls.h"
 #include "PrintFixture.h"
 #include "RecordingTarget.h"
 #include "common/Fonts.h"
@@ -59,7 +60,7 @@ TEST_F(PrintRunTest, DeclarationPlacesItsPrintListInOrder) {
     f.edit("e26")->setFont(Fonts::pixelFont(QStringLiteral("黑体"), 20));
     // A check box's own font plays no part in its mark.
     f.check("c1")->setFont(Fonts::pixelFont(QStringLiteral("黑体"), 24));
-    f.portraitRadio()->setChecked(true);
+    Controls::portraitRadio(f)->setChecked(true);
 
     RecordingTarget t;
     PrintRun::print(f.page(), t, store->storing(f));
@@ -104,9 +105,9 @@ TEST_F(PrintRunTest, OrientationFollowsTheRadios) {
     // 横向 asks for portrait and 纵向 for landscape.
     KindForm& f = form(2);
     RecordingTarget t;
-    f.landscapeRadio()->setChecked(true);
+    Controls::landscapeRadio(f)->setChecked(true);
     PrintRun::print(f.page(), t, store->storing(f));
-    f.portraitRadio()->setChecked(true);
+    Controls::portraitRadio(f)->setChecked(true);
     PrintRun::print(f.page(), t, store->storing(f));
     EXPECT_EQ(t.orientations,
               (QVector<QPageLayout::Orientation>{QPageLayout::Landscape, QPageLayout::Portrait}));
@@ -184,7 +185,7 @@ TEST_F(PrintRunTest, ChequePrintsAmountFieldsThenCrossingMarks) {
     EXPECT_EQ(plain.placed(), expected); // nothing follows z24
 
     // Without the stub its fields z1..z16 are left off; the rest stands where it stood.
-    f.noStubCheck()->setChecked(true);
+    Controls::noStubCheck(f)->setChecked(true);
     RecordingTarget noStub;
     PrintRun::print(f.page(), noStub, store->storing(f));
     QStringList body = x1;
@@ -196,10 +197,10 @@ TEST_F(PrintRunTest, ChequePrintsAmountFieldsThenCrossingMarks) {
         ASSERT_GE(i, 0);
         EXPECT_EQ(at(t), at(plain.texts[i])) << t.text.toStdString();
     }
-    f.noStubCheck()->setChecked(false);
+    Controls::noStubCheck(f)->setChecked(false);
 
-    f.crossingCheck()->setChecked(true);
-    ASSERT_EQ(f.marker()->pos(), QPoint(792, 112));
+    Controls::crossingCheck(f)->setChecked(true);
+    ASSERT_EQ(Controls::marker(f)->pos(), QPoint(792, 112));
     RecordingTarget crossed;
     crossed.widthOfFace["黑体"] = 24;
     PrintRun::print(f.page(), crossed, store->storing(f));
@@ -224,9 +225,9 @@ TEST_F(PrintRunTest, ChequePrintsAmountFieldsThenCrossingMarks) {
 
 TEST_F(PrintRunTest, StoresTheTemplateRowAndLayoutBeforePrinting) {
     KindForm& f = form(1);
-    f.hxEdit()->setText("7");
-    f.zxEdit()->setText("-8");
-    f.portraitRadio()->setChecked(true);
+    Controls::hxEdit(f)->setText("7");
+    Controls::zxEdit(f)->setText("-8");
+    Controls::portraitRadio(f)->setChecked(true);
     f.edit("e5")->move(300, 400);
     RecordingTarget t;
     PrintRun::print(f.page(), t, store->storing(f));
@@ -238,8 +239,8 @@ TEST_F(PrintRunTest, StoresTheTemplateRowAndLayoutBeforePrinting) {
 TEST_F(PrintRunTest, OffsetEditThatIsNoIntegerStopsBeforeAnythingIsStoredOrPrinted) {
     KindForm& f = form(1);
     setTemplateRow(1, 4, 5, QStringLiteral("纵向"));
-    f.hxEdit()->setText("-");
-    f.portraitRadio()->setChecked(true);
+    Controls::hxEdit(f)->setText("-");
+    Controls::portraitRadio(f)->setChecked(true);
     RecordingTarget t;
     EXPECT_EQ(errorOf([&] { PrintRun::print(f.page(), t, store->storing(f)); }), "“-”不是有效的整数");
     EXPECT_EQ(templateRow(1), (QVariantList{4, 5, QStringLiteral("纵向")}));
@@ -251,7 +252,7 @@ TEST_F(PrintRunTest, OffsetEditThatIsNoIntegerStopsBeforeAnythingIsStoredOrPrint
 TEST_F(PrintRunTest, UnwritableLayoutStopsAfterTheTemplateRowBeforeTheDocument) {
     KindForm& f = form(2);
     install.write("Kdini", "a file where the layout folder should be");
-    f.hxEdit()->setText("3");
+    Controls::hxEdit(f)->setText("3");
     RecordingTarget t;
     const QString err = errorOf([&] { PrintRun::print(f.page(), t, store->storing(f)); });
     EXPECT_TRUE(err.contains(QStringLiteral("进口单2.ini"))) << err.toStdString();
@@ -310,7 +311,7 @@ TEST_F(PrintRunTest, LongMemoPrintsTheLinesThatReachThePaper) {
     m6->setPlainText(text);
     ASSERT_FALSE(m6->hiddenText().isEmpty());
     // The same text in a plain memo of the same size and font, laid out whole as the screen does.
-    QPlainTextEdit whole(f.canvas());
+    QPlainTextEdit whole(Controls::canvas(f));
     whole.setGeometry(m6->geometry());
     whole.setFont(m6->font());
     whole.setFrameShape(m6->frameShape());
@@ -326,7 +327,7 @@ TEST_F(PrintRunTest, LongMemoPrintsTheLinesThatReachThePaper) {
     const int top = m6->pos().y(), x = device(m6->pos().x(), 0).x();
     for (const int dy : {0, -3000}) {
         SCOPED_TRACE(dy);
-        f.zxEdit()->setText(QString::number(dy));
+        Controls::zxEdit(f)->setText(QString::number(dy));
         RecordingTarget t;
         PrintRun::placeFields(f.page(), t);
         QStringList placed;
