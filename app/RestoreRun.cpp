@@ -1,5 +1,6 @@
 #include "app/RestoreRun.h"
 
+#include "app/Application.h"
 #include "app/BackupProgress.h"
 #include "app/IndexProgress.h"
 #include "app/RecordSetOwner.h"
@@ -125,7 +126,7 @@ bool RestoreRun::run(const Backup& backup) {
 bool RestoreRun::offerAfterDamage(const StoreDamaged& damage) {
     const QList<Backup> sound = newestSound();
     if (sound.isEmpty()) {
-        Prompter::current().showError(damage.text() + QStringLiteral("\n\n没有可用来恢复的备份。"));
+        Application::report(AppError(damage.text() + QStringLiteral("\n\n没有可用来恢复的备份。")));
         return false;
     }
     const Backup& newest = sound.first();
@@ -145,7 +146,7 @@ bool RestoreRun::offerAfterDamage(const StoreDamaged& damage) {
         IndexProgress index(nullptr);
         Database::open(index.callback());
     } catch (const AppError& e) {
-        Prompter::current().showError(e.text());
+        Application::report(e);
         return false;
     }
     return true;

@@ -45,12 +45,13 @@
 namespace {
 // The start-up runs from the program's entry, before the event loop, where the application
 // object cannot catch a failure: a handler that fails there (a database that could not be opened)
-// shows the standard error box here, is abandoned, and the start goes on.
+// is reported as the application object reports every failure, is abandoned, and the start goes
+// on.
 template <typename Handler> void runReportingErrors(Handler&& handler) {
     try {
         handler();
     } catch (const AppError& e) {
-        Prompter::current().showError(e.text());
+        Application::report(e);
     }
 }
 } // namespace
@@ -101,7 +102,7 @@ void TForm1::openDatabase() {
     } catch (const StoreDamaged& e) {
         RestoreRun::offerAfterDamage(e);
     } catch (const AppError& e) {
-        Prompter::current().showError(e.text());
+        Application::report(e);
     }
     m_storeWatch->startIfNeeded();
     if (!Database::isServer()) {
@@ -122,7 +123,7 @@ void TForm1::runDailyBackup() {
         BackupProgress progress(QStringLiteral("正在备份今天的数据…"), nullptr);
         DailyBackup::runIfDue(progress.callback());
     } catch (const AppError& e) {
-        Prompter::current().showError(QStringLiteral("今天的自动备份没有完成：\n%1").arg(e.text()));
+        Application::report(AppError(QStringLiteral("今天的自动备份没有完成：\n%1").arg(e.text())));
     }
 }
 

@@ -213,16 +213,17 @@ void BackupCopy::keepNumbers(sqlite3* db, const QHash<QString, qint64>& handedOu
     }
 }
 
-QString BackupCopy::integrityProblem(const QString& file) {
-    return checkProblem(file, "PRAGMA integrity_check", {});
+void BackupCopy::checkIntegrity(const QString& file) {
+    check(file, "PRAGMA integrity_check", {});
 }
 
-QString BackupCopy::pageProblem(const QString& file, const Progress& progress) {
-    return checkProblem(file, "PRAGMA quick_check", progress);
+void BackupCopy::checkPages(const QString& file, const Progress& progress) {
+    check(file, "PRAGMA quick_check", progress);
 }
 
-QString BackupCopy::checkProblem(const QString& file, const char* pragma, const Progress& progress) {
-    try {
+void BackupCopy::check(const QString& file, const char* pragma, const Progress& progress) {
+    QStringList lines;
+    {
         Connection c(file, SQLITE_OPEN_READONLY);
         // A long check keeps the window's events flowing.
         if (progress)
@@ -235,18 +236,14 @@ QString BackupCopy::checkProblem(const QString& file, const char* pragma, const 
                 const_cast<Progress*>(&progress));
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(c.db, pragma, -1, &s, nullptr) != SQLITE_OK)
-            return message(c.db);
-        QStringList lines;
+            throw AppError(message(c.db));
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW)
             lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         if (rc != SQLITE_DONE)
             lines << message(c.db);
         sqlite3_finalize(s);
-        if (lines == QStringList{QStringLiteral("ok")})
-            return QString();
-        return lines.mid(0, 5).join(QLatin1Char('\n'));
-    } catch (const AppError& e) {
-        return e.text();
     }
+    if (lines != QStringList{QStringLiteral("ok")})
+        throw AppError(lines.mid(0, 5).join(QLatin1Char('\n')));
 }

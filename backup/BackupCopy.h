@@ -36,13 +36,14 @@ public:
     // Raises the counters of the store `db` to at least these numbers, in one transaction.
     static void keepNumbers(struct sqlite3* db, const QHash<QString, qint64>& handedOut);
 
-    // SQLite's full integrity check of a file, opened read-only: empty when it is sound, else
-    // what is wrong (its first lines).
-    static QString integrityProblem(const QString& file);
+    // SQLite's full integrity check of a file, opened read-only. Throws AppError with what is
+    // wrong (its first lines) when the file is not sound or cannot be read.
+    static void checkIntegrity(const QString& file);
     // SQLite's check of every page (quick_check), as the store gets at open: what a copy of a
-    // damaged store carries along. `progress` is called now and then while it runs.
-    static QString pageProblem(const QString& file, const Progress& progress);
+    // damaged store carries along. `progress` is called now and then while it runs. Throws as
+    // checkIntegrity does.
+    static void checkPages(const QString& file, const Progress& progress);
 
 private:
-    static QString checkProblem(const QString& file, const char* pragma, const Progress& progress);
+    static void check(const QString& file, const char* pragma, const Progress& progress);
 };

@@ -87,10 +87,12 @@ void removeParts(const QString& folder) {
 // A copy that fails its own check (the store was damaged already, a disk fault while writing) is
 // not kept: it would be offered for a restore as the newest backup.
 void checkCopy(const QString& partFile, const QString& name, const BackupCopy::Progress& progress) {
-    const QString problem = BackupCopy::pageProblem(partFile, progress);
-    if (!problem.isEmpty())
+    try {
+        BackupCopy::checkPages(partFile, progress);
+    } catch (const AppError& e) {
         throw AppError(
-            QStringLiteral("备份“%1”没有通过检查，没有保留：数据库可能已经损坏。\n%2").arg(name, problem));
+            QStringLiteral("备份“%1”没有通过检查，没有保留：数据库可能已经损坏。\n%2").arg(name, e.text()));
+    }
 }
 
 Backup makeFrom(sqlite3* source, bool beforeRestore, const BackupCopy::Progress& progress) {

@@ -33,21 +33,25 @@ void remove(const QString& path) {
 
 void BackupRestore::check(const Backup& backup) {
     const QString name = QFileInfo(backup.file).fileName();
-    const QString problem = BackupCopy::integrityProblem(backup.file);
-    if (!problem.isEmpty())
-        throw AppError(QStringLiteral("备份“%1”已损坏，不能用来恢复：\n%2").arg(name, problem));
-    const QString unusable = schemaProblem(backup.file);
-    if (!unusable.isEmpty())
-        throw AppError(QStringLiteral("备份“%1”不能用来恢复：%2").arg(name, unusable));
+    try {
+        BackupCopy::checkIntegrity(backup.file);
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("备份“%1”已损坏，不能用来恢复：\n%2").arg(name, e.text()));
+    }
+    try {
+        checkSchema(backup.file);
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("备份“%1”不能用来恢复：%2").arg(name, e.text()));
+    }
 }
 
-QString BackupRestore::schemaProblem(const QString& file) {
+void BackupRestore::checkSchema(const QString& file) {
     sqlite3* db = nullptr;
     const QByteArray path = QFile::encodeName(file);
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("内存不足");
         sqlite3_close(db);
-        return text;
+        throw AppError(text);
     }
     // The columns each table has; a table that is missing has none.
     auto columnsOf = [db](const QString& table) {
@@ -95,7 +99,8 @@ QString BackupRestore::schemaProblem(const QString& file) {
         sqlite3_finalize(s);
     }
     sqlite3_close(db);
-    return problem;
+    if (!problem.isEmpty())
+        throw AppError(problem);
 }
 
 void BackupRestore::replaceStore(const Backup& backup, const BackupCopy::Progress& progress,

@@ -10,8 +10,8 @@ public:
     // Throws AppError naming the backup when it fails SQLite's integrity check, or when it is no
     // store this program can use: a table or column missing, or a newer version's layout.
     static void check(const Backup& backup);
-    // What keeps a sound SQLite file from being this program's store; empty when nothing does.
-    static QString schemaProblem(const QString& file);
+    // Throws AppError saying what keeps a sound SQLite file from being this program's store.
+    static void checkSchema(const QString& file);
     // Writes the backup over the store in the installation folder (the program's connection
     // closed), keeping the numbers handed out by the store it replaces (or by `former`, a store
     // moved aside). Throws AppError; the store is then as it was.

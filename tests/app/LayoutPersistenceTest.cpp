@@ -6,7 +6,7 @@
 #include "MainWindowFixture.h"
 #include "TestStore.h"
 
-#include "../kinds/EditorHarness.h"
+#include "EditorHarness.h"
 #include "app/TForm1.h"
 #include "common/Gbk.h"
 #include "common/IniFile.h"

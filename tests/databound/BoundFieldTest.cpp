@@ -1,5 +1,5 @@
 #include "databound/BoundField.h"
-#include "../data/DataTestSupport.h"
+#include "DataTestSupport.h"
 #include "data/RecordSet.h"
 #include "databound/DataSource.h"
 

@@ -1,5 +1,5 @@
 #include "databound/DataSource.h"
-#include "../data/DataTestSupport.h"
+#include "DataTestSupport.h"
 #include "common/AppError.h"
 #include "data/RecordSet.h"
 #include "databound/FieldCheck.h"

@@ -2,7 +2,7 @@
 // characters, and a memo holding one line of 1 MB, whether the text comes from the store or is
 // pasted, and whatever is typed afterwards.
 
-#include "../data/DataTestSupport.h"
+#include "DataTestSupport.h"
 #include "data/RecordSet.h"
 #include "databound/DataSource.h"
 #include "databound/FieldEdit.h"

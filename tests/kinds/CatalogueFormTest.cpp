@@ -44,279 +44,169 @@ QStringList fieldNames(const KindDef& k) {
     return out;
 }
 
-// Items of the kind table, as the users of the catalogue look them up.
-struct KindItems {
+bool unique(const QStringList& list) {
+    return QSet<QString>(list.begin(), list.end()).size() == list.size();
+}
+
+// The names of a kind's parts that the main window and the layout files find them by.
+QStringList partNames(const KindDef& k) {
+    return {k.formTab,          k.listTab,    k.grid,          k.searchEdit,    k.searchLabel,
+            k.searchPanel,      k.canvas,     k.picture,       k.toolPanel,     k.hxEdit,
+            k.zxEdit,           k.hxRadio,    k.zxRadio,       k.printButton,   k.addButton,
+            k.deleteButton,     k.saveButton, k.previewButton, k.pictureButton, k.picturePathEdit,
+            k.templateNameEdit, k.querySet,   k.dataSource,    k.table};
+}
+
+// A few items of each kind written out as the paper forms and the former program have them: the
+// rules further down cannot tell a caption or a name mistyped the same way everywhere it is used.
+struct KindNames {
     const char* templateName;
     const char* formTab;
     const char* formCaption;
-    const char* listTab;
     const char* listCaption;
-    const char* grid;
-    const char* searchEdit;
-    const char* searchLabel;
-    const char* searchPanel;
-    const char* canvas;
-    const char* picture;
-    QRect pictureRect;
-    QSize builtinSize;
-    const char* toolPanel;
-    const char* add;
-    const char* save;
-    const char* del;
-    const char* deleteCaption;
-    const char* hxLabel;
-    const char* tpbtn;
-    const char* djtp;
-    const char* deleteQuestion;
-    int fieldCount;
-    const char* searchSql;
+    const char* addButton;
+    const char* pictureButton;
+};
+const KindNames kindNames[4] = {
+    {"进口单1", "TabSheet3", "进出口申报单", "进出口申报单明细", "BitBtn3", "tpbtn"},
+    {"进口单2", "TabSheet5", "进口准照", "进口准照明细", "BitBtn16", "tpbtn2"},
+    {"进口单3", "TabSheet7", "附件", "附件明\u7D30", "BitBtn20", "tpbtn3"},
+    {"支票", "jzd", "支票打印", "", "BitBtn12", "tpbtn4"},
 };
 
-const KindItems expectedItems[4] = {
-    {"进口单1",
-     "TabSheet3",
-     "进出口申报单",
-     "TabSheet4",
-     "进出口申报单明细",
-     "DBGridEh1",
-     "lc1",
-     "Label1",
-     "Panel3",
-     "jk1box",
-     "dj1",
-     QRect(1, 0, 801, 1123),
-     QSize(793, 1121),
-     "Panel1",
-     "BitBtn3",
-     "BitBtn5",
-     "BitBtn4",
-     "\u522A除&D",
-     "打印位置调整 \u6A6B向：",
-     "tpbtn",
-     "djtp",
-     "您是否确定要删除这笔进账单记录吗?",
-     45,
-     "select * from jk1\n"
-     "where (1=1) and (m18 like :lz18 or m1 like :lz1 or m2 like :lz2 or m3 like :lz3 or m4 like :lz4 or m5 "
-     "like :lz5 or m6 like :lz6\n"
-     " or m7 like :lz7 or m8 like :lz8 or m9 like :lz9 or m10 like :lz10 or m11 like :lz11\n"
-     " or m12 like :lz12 or m13 like :lz13 or m14 like :lz14 or m15 like :lz15 or m16 like :lz16 or m17 like "
-     ":lz17)\n"
-     " ORDER BY 编号 desc"},
-    {"进口单2",
-     "TabSheet5",
-     "进口准照",
-     "TabSheet6",
-     "进口准照明细",
-     "DBGridEh2",
-     "lc2",
-     "Label2",
-     "Panel4",
-     "jk2box",
-     "dj2",
-     QRect(0, 0, 801, 1123),
-     QSize(793, 1121),
-     "Panel2",
-     "BitBtn16",
-     "BitBtn18",
-     "BitBtn17",
-     "\u5220除&D",
-     "打印位置调整 横向：",
-     "tpbtn2",
-     "djtp2",
-     "您是否确定要删除这笔进账单记录吗?",
-     47,
-     "select * from jk2\n"
-     "where (1=1) and (b18 like :lz18 or b1 like :lz1 or b2 like :lz2 or b3 like :lz3 or b4 like :lz4 or b5 "
-     "like :lz5 or b6 like :lz6\n"
-     " or b7 like :lz7 or b8 like :lz8 or b9 like :lz9 or b10 like :lz10 or b11 like :lz11\n"
-     " or b12 like :lz12 or b13 like :lz13 or b14 like :lz14 or b15 like :lz15 or b16 like :lz16 or b17 like "
-     ":lz17)\n"
-     " ORDER BY 编号 desc"},
-    {"进口单3",
-     "TabSheet7",
-     "附件",
-     "TabSheet8",
-     "附件明\u7D30",
-     "DBGridEh3",
-     "lc3",
-     "Label16",
-     "Panel7",
-     "jk3box",
-     "dj3",
-     QRect(0, 0, 1123, 793),
-     QSize(1121, 793),
-     "Panel5",
-     "BitBtn20",
-     "BitBtn22",
-     "BitBtn21",
-     "删除&D",
-     "打印位置调整 横向：",
-     "tpbtn3",
-     "djtp3",
-     "您是否确定要删除这笔进账单记录吗?",
-     76,
-     "select * from jk3\n"
-     "where (1=1) and (g18 like :lz18 or g1 like :lz1 or g2 like :lz2 or g3 like :lz3 or g4 like :lz4 or g5 "
-     "like :lz5 or g6 like :lz6\n"
-     " or g7 like :lz7 or g8 like :lz8 or g9 like :lz9 or g10 like :lz10 or g11 like :lz11\n"
-     " or g12 like :lz12 or g13 like :lz13 or g14 like :lz14 or g15 like :lz15 or g16 like :lz16 or g17 like "
-     ":lz17)\n"
-     " ORDER BY 编号 desc"},
-    {"支票",
-     "jzd",
-     "支票打印",
-     "",
-     "",
-     "jgrid",
-     "lcjzd",
-     "Label4",
-     "jepan",
-     "jzpan",
-     "dj4",
-     QRect(0, 0, 1000, 301),
-     QSize(1000, 300),
-     "Panel6",
-     "BitBtn12",
-     "BitBtn14",
-     "BitBtn15",
-     "删除&D",
-     "打印位置调整 横向：",
-     "tpbtn4",
-     "djtp4",
-     "您是否确定要删除这笔支票记录吗?",
-     26,
-     "select * from jk4\n"
-     "where (1=1) and (x1 like :lx1 or z1 like :lz1 or z2 like :lz2 or z3 like :lz3 or z4 like :lz4 or z5 "
-     "like :lz5 or z6 like :lz6\n"
-     " or z7 like :lz7 or z8 like :lz8 or z9 like :lz9 or z10 like :lz10 or z11 like :lz11\n"
-     " or z12 like :lz12 or z13 like :lz13 or z14 like :lz14 or z15 like :lz15 or z16 like :lz16 or z17 like "
-     ":lz17)\n"
-     " ORDER BY 编号 desc"},
+// A list of names by its length and its ends.
+struct Ends {
+    int count;
+    const char* first;
+    const char* last;
 };
+struct KindOrders {
+    Ends tabOrder, layoutOrder, printOrder;
+    const char* firstSearched;
+};
+const KindOrders kindOrders[4] = {
+    {{45, "e1", "e20"}, {45, "m1", "c6"}, {48, "m1", "c6"}, "m18"},
+    {{47, "a1", "a2"}, {44, "b1", "d6"}, {47, "b1", "d6"}, "b18"},
+    {{76, "f1", "f28"}, {76, "g1", "f72"}, {76, "g1", "f72"}, "g18"},
+    {{26, "z23", "hl"}, {26, "z1", "hl"}, {25, "x1", "z24"}, "x1"},
+};
+
+void expectEnds(const QStringList& list, const Ends& e) {
+    EXPECT_EQ(list.size(), e.count);
+    EXPECT_EQ(list.value(0), e.first);
+    EXPECT_EQ(list.value(list.size() - 1), e.last);
+}
 
 TEST(Catalogue, KindItemsAndOrders) {
     ASSERT_EQ(Catalogue::kinds().size(), 4);
+    const QRect pictures[4] = {{1, 0, 801, 1123}, {0, 0, 801, 1123}, {0, 0, 1123, 793}, {0, 0, 1000, 301}};
+    const QSize builtins[4] = {{793, 1121}, {793, 1121}, {1121, 793}, {1000, 300}};
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         const KindDef& k = Catalogue::kind(n);
-        const KindItems& e = expectedItems[n - 1];
+        const KindNames& e = kindNames[n - 1];
         const QString d = QString::number(n);
         EXPECT_EQ(k.number, n);
+        EXPECT_EQ(k.cheque, n == 4);
         EXPECT_EQ(k.templateName, QString::fromUtf8(e.templateName));
         EXPECT_EQ(k.formTab, e.formTab);
         EXPECT_EQ(k.formCaption, QString::fromUtf8(e.formCaption));
-        EXPECT_EQ(k.listTab, e.listTab);
         EXPECT_EQ(k.listCaption, QString::fromUtf8(e.listCaption));
-        EXPECT_EQ(k.grid, e.grid);
-        EXPECT_EQ(k.searchEdit, e.searchEdit);
-        EXPECT_EQ(k.searchLabel, e.searchLabel);
-        EXPECT_EQ(k.searchPanel, e.searchPanel);
-        EXPECT_EQ(k.table, "jk" + d);
-        EXPECT_EQ(k.querySet, "jk" + d + "qry");
-        EXPECT_EQ(k.dataSource, "jk" + d + "dst");
-        EXPECT_EQ(k.openSql, "select * from jk" + d + QString::fromUtf8(" order by 编号"));
-        EXPECT_EQ(k.canvas, e.canvas);
+        EXPECT_EQ(k.listTab.isEmpty(), n == 4);
+        EXPECT_EQ(k.addButton, e.addButton);
+        EXPECT_EQ(k.pictureButton, e.pictureButton);
+        EXPECT_EQ(k.pictureRect, pictures[n - 1]);
+        EXPECT_EQ(k.builtinPictureSize, builtins[n - 1]);
         EXPECT_EQ(k.scrollable, n != 4);
-        EXPECT_EQ(k.picture, e.picture);
-        EXPECT_EQ(k.pictureRect, e.pictureRect);
         EXPECT_EQ(k.stretchPicture, n != 4);
-        EXPECT_EQ(k.builtinPictureSize, e.builtinSize);
-        EXPECT_EQ(k.toolPanel, e.toolPanel);
+        // The names stored data and the installation's files depend on.
+        EXPECT_EQ(k.table, "jk" + d);
         EXPECT_EQ(k.hxEdit, "j" + d + "hx");
         EXPECT_EQ(k.zxEdit, "j" + d + "zx");
-        EXPECT_EQ(k.hxRadio, "j" + d + "hxd");
-        EXPECT_EQ(k.zxRadio, "j" + d + "zxd");
-        EXPECT_EQ(k.hxLabel, QString::fromUtf8(e.hxLabel));
-        EXPECT_EQ(k.printButton, "j" + d + "btn");
-        EXPECT_EQ(k.addButton, e.add);
-        EXPECT_EQ(k.saveButton, e.save);
-        EXPECT_EQ(k.deleteButton, e.del);
-        EXPECT_EQ(k.deleteCaption, QString::fromUtf8(e.deleteCaption));
-        EXPECT_EQ(k.deleteQuestion, QString::fromUtf8(e.deleteQuestion));
-        EXPECT_EQ(k.pictureButton, e.tpbtn);
-        EXPECT_EQ(k.picturePathEdit, e.djtp);
         EXPECT_EQ(k.templateNameEdit, "kname" + d);
         EXPECT_EQ(k.offsetFile, "config" + d + ".txt");
         EXPECT_EQ(k.layoutFile, QString::fromUtf8(e.templateName) + ".ini");
-        EXPECT_EQ(k.fields.size(), e.fieldCount);
-        EXPECT_EQ(k.searchSql, QString::fromUtf8(e.searchSql));
-        EXPECT_EQ(k.searchColumns.size(), 18);
-        EXPECT_EQ(k.searchParams.size(), 18);
-        // Every name is unique and resolvable.
-        const QStringList all = fieldNames(k);
-        EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
-        for (const QString& name : all)
-            EXPECT_EQ(Catalogue::field(k, name)->name, name);
-        EXPECT_EQ(Catalogue::field(k, "nothing"), nullptr);
+        EXPECT_EQ(k.openSql, "select * from jk" + d + QString::fromUtf8(" order by 编号"));
+
+        const KindOrders& o = kindOrders[n - 1];
+        expectEnds(fieldNames(k), o.tabOrder);
+        expectEnds(k.layoutOrder, o.layoutOrder);
+        expectEnds(k.printOrder, o.printOrder);
+        EXPECT_EQ(k.searchColumns.value(0), o.firstSearched);
     }
+    EXPECT_EQ(Catalogue::kind(1).deleteQuestion, QString::fromUtf8("您是否确定要删除这笔进账单记录吗?"));
+    EXPECT_EQ(Catalogue::kind(4).deleteQuestion, QString::fromUtf8("您是否确定要删除这笔支票记录吗?"));
+    EXPECT_EQ(Catalogue::kind(4).searchParams.value(0), "lx1");
     // The characters that differ from their everyday form.
-    EXPECT_EQ(Catalogue::kind(1).deleteCaption.at(0).unicode(), 0x522A);
-    EXPECT_EQ(Catalogue::kind(2).deleteCaption.at(0).unicode(), 0x5220);
-    EXPECT_EQ(Catalogue::kind(1).hxLabel.at(7).unicode(), 0x6A6B);
+    EXPECT_EQ(Catalogue::kind(1).deleteCaption, QString::fromUtf8("\u522A除&D"));
+    EXPECT_EQ(Catalogue::kind(2).deleteCaption, QString::fromUtf8("\u5220除&D"));
+    EXPECT_EQ(Catalogue::kind(1).hxLabel, QString::fromUtf8("打印位置调整 \u6A6B向："));
+    for (int n = 2; n <= 4; ++n)
+        EXPECT_EQ(Catalogue::kind(n).hxLabel, QString::fromUtf8("打印位置调整 横向："));
     EXPECT_EQ(Catalogue::kind(3).listCaption.at(3).unicode(), 0x7D30);
 }
 
-TEST(Catalogue, FamiliesLayoutAndPrintOrders) {
-    const KindDef& k1 = Catalogue::kind(1);
-    const KindDef& k2 = Catalogue::kind(2);
-    const KindDef& k3 = Catalogue::kind(3);
-    const KindDef& k4 = Catalogue::kind(4);
+// Rules of the placement tables: every control lies on its form's picture; the single-line edits
+// of a form are all as tall as its edit font wants, the check boxes all alike.
+TEST(Catalogue, PlacementsFitTheirForms) {
+    for (const KindDef& k : Catalogue::kinds()) {
+        SCOPED_TRACE(k.templateName.toStdString());
+        const int editHeight = k.cheque ? 21 : 23;
+        for (const FieldDef& f : k.fields) {
+            SCOPED_TRACE(f.name.toStdString());
+            const QRect r(f.pos, f.size);
+            EXPECT_TRUE(QRect(QPoint(0, 0), k.pictureRect.size()).contains(r)) << r.x() << "," << r.y();
+            if (f.kind == ControlKind::Edit)
+                EXPECT_EQ(f.size.height(), editHeight);
+            if (f.kind == ControlKind::Check)
+                EXPECT_EQ(f.size, QSize(17, 17));
+            EXPECT_GT(f.size.width(), 0);
+            EXPECT_GT(f.size.height(), 0);
+            EXPECT_EQ(f.readOnly, f.name == "g1") << "only the attachment's g1 is read-only";
+        }
+    }
+}
+
+// Which controls each form has, and where a few of them stand: the first and last in tab order,
+// a memo, a check box, the attachment's line items.
+TEST(Catalogue, FamiliesAndPlaces) {
     auto sorted = [](QStringList l) {
         l.sort();
         return l;
     };
-    EXPECT_EQ(sorted(fieldNames(k1)), sorted(names("m", 1, 13) + names("e", 1, 26) + names("c", 1, 6)));
-    EXPECT_EQ(sorted(fieldNames(k2)), sorted(names("b", 1, 16) + names("a", 1, 25) + names("d", 1, 6)));
-    EXPECT_EQ(sorted(fieldNames(k3)), sorted(names("g", 1, 4) + names("f", 1, 72)));
-    EXPECT_EQ(sorted(fieldNames(k4)), sorted(names("z", 1, 24) + (QStringList{"x1", "hl"})));
+    EXPECT_EQ(sorted(fieldNames(Catalogue::kind(1))),
+              sorted(names("m", 1, 13) + names("e", 1, 26) + names("c", 1, 6)));
+    EXPECT_EQ(sorted(fieldNames(Catalogue::kind(2))),
+              sorted(names("b", 1, 16) + names("a", 1, 25) + names("d", 1, 6)));
+    EXPECT_EQ(sorted(fieldNames(Catalogue::kind(3))), sorted(names("g", 1, 4) + names("f", 1, 72)));
+    EXPECT_EQ(sorted(fieldNames(Catalogue::kind(4))), sorted(names("z", 1, 24) + QStringList{"x1", "hl"}));
 
-    EXPECT_EQ(k1.layoutOrder, names("m", 1, 13) + names("e", 1, 26) + names("c", 1, 6));
-    EXPECT_EQ(k2.layoutOrder, names("b", 1, 13) + names("a", 1, 25) + names("d", 1, 6));
-    EXPECT_EQ(k3.layoutOrder, names("g", 1, 4) + names("f", 1, 72));
-    EXPECT_EQ(k4.layoutOrder, names("z", 1, 24) + (QStringList{"x1", "hl"}));
-    EXPECT_EQ(k1.printOrder, names("m", 1, 13) + names("e", 1, 29) + names("c", 1, 6));
-    EXPECT_EQ(k2.printOrder, names("b", 1, 13) + names("a", 1, 28) + names("d", 1, 6));
-    EXPECT_EQ(k3.printOrder, names("g", 1, 4) + names("f", 1, 72));
-    EXPECT_EQ(k4.printOrder, QStringList{"x1"} + names("z", 1, 24));
-
-    // Hidden edits: present where the print list expects them, not field controls.
-    const QVector<QPair<QString, QPoint>> hidden{{"e27", {808, 72}},  {"e28", {808, 40}},
-                                                 {"e29", {808, 104}}, {"a26", {792, 112}},
-                                                 {"a27", {792, 136}}, {"a28", {792, 160}}};
-    for (int i = 0; i < hidden.size(); ++i) {
-        const KindDef& k = i < 3 ? k1 : k2;
-        EXPECT_EQ(k.hiddenEdits[i % 3].name, hidden[i].first);
-        EXPECT_EQ(k.hiddenEdits[i % 3].pos, hidden[i].second);
-        EXPECT_EQ(Catalogue::field(k, hidden[i].first), nullptr);
-    }
-    EXPECT_TRUE(k3.hiddenEdits.isEmpty());
-    EXPECT_TRUE(k4.hiddenEdits.isEmpty());
-
-    // The attachment's tab order, written out.
-    EXPECT_EQ(fieldNames(k3), (QStringList{"f1", "g1", "f4", "f2", "f3", "f72", "f5", "f69", "f70", "f71",
-                                           "g3", "g2", "f6", "f7", "g4"} +
-                               names("f", 8, 20) + names("f", 29, 68) + names("f", 21, 28)));
-    // Its line items: column 1 one pixel lower, column 8 narrower from line item 2 on.
-    struct Cell {
+    // Hidden edits: present where the print list expects them.
+    struct Hidden {
+        int kind;
         const char* name;
-        int left, top, width;
+        QPoint pos;
     };
-    for (const Cell& c : {Cell{"f5", 42, 227, 468}, Cell{"f6", 522, 226, 90}, Cell{"f7", 618, 226, 34},
-                          Cell{"f8", 658, 226, 128}, Cell{"f9", 794, 226, 88}, Cell{"f11", 986, 226, 88},
-                          Cell{"f12", 1082, 226, 25}, Cell{"f20", 1082, 282, 25}, Cell{"f28", 1082, 330, 22},
-                          Cell{"f37", 42, 427, 468}, Cell{"f61", 42, 563, 468}, Cell{"f66", 890, 562, 88},
-                          Cell{"f68", 1082, 562, 22}}) {
-        SCOPED_TRACE(c.name);
-        const FieldDef* f = Catalogue::field(k3, c.name);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->kind, ControlKind::Edit);
-        EXPECT_EQ(QRect(f->pos, f->size), QRect(c.left, c.top, c.width, 23));
+    for (const Hidden& h : {Hidden{1, "e28", {808, 40}}, Hidden{1, "e29", {808, 104}},
+                            Hidden{2, "a26", {792, 112}}, Hidden{2, "a28", {792, 160}}}) {
+        const auto& list = Catalogue::kind(h.kind).hiddenEdits;
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const Catalogue::HiddenEditDef& d) { return d.name == h.name; });
+        ASSERT_NE(it, list.end()) << h.name;
+        EXPECT_EQ(it->pos, h.pos) << h.name;
     }
-    for (const FieldDef& f : k3.fields)
-        EXPECT_EQ(f.readOnly, f.name == "g1") << f.name.toStdString();
+    EXPECT_EQ(Catalogue::kind(1).hiddenEdits.size(), 3);
+    EXPECT_EQ(Catalogue::kind(2).hiddenEdits.size(), 3);
+    EXPECT_TRUE(Catalogue::kind(3).hiddenEdits.isEmpty());
+    EXPECT_TRUE(Catalogue::kind(4).hiddenEdits.isEmpty());
 
-    // Rows of the placement tables, from each end and the middle.
+    // The attachment's tab order leaves its line items for last, the third to eighth before the
+    // second.
+    const QStringList k3 = fieldNames(Catalogue::kind(3));
+    EXPECT_EQ(k3.mid(0, 6), (QStringList{"f1", "g1", "f4", "f2", "f3", "f72"}));
+    EXPECT_EQ(k3.indexOf("f20") + 1, k3.indexOf("f29"));
+    EXPECT_EQ(k3.indexOf("f68") + 1, k3.indexOf("f21"));
+
     struct Row {
         int kind;
         const char* name;
@@ -335,6 +225,12 @@ TEST(Catalogue, FamiliesLayoutAndPrintOrders) {
              Row{2, "a2", ControlKind::Edit, {592, 24, 89, 23}, ""},
              Row{3, "g1", ControlKind::Memo, {235, 107, 510, 54}, ""},
              Row{3, "g4", ControlKind::Memo, {931, 643, 170, 124}, ""},
+             // Line items: column 1 one pixel lower, column 8 narrower from line item 3 on.
+             Row{3, "f5", ControlKind::Edit, {42, 227, 468, 23}, ""},
+             Row{3, "f6", ControlKind::Edit, {522, 226, 90, 23}, ""},
+             Row{3, "f20", ControlKind::Edit, {1082, 282, 25, 23}, ""},
+             Row{3, "f28", ControlKind::Edit, {1082, 330, 22, 23}, ""},
+             Row{3, "f66", ControlKind::Edit, {890, 562, 88, 23}, ""},
              Row{4, "z23", ControlKind::Edit, {835, 9, 118, 21}, "出票全称"},
              Row{4, "z6", ControlKind::Edit, {94, 172, 85, 21}, "存根票据号码"},
              Row{4, "z16", ControlKind::Edit, {181, 268, 30, 21}, "存根 记账"},
@@ -349,12 +245,7 @@ TEST(Catalogue, FamiliesLayoutAndPrintOrders) {
         EXPECT_EQ(QRect(f->pos, f->size), r.r);
         EXPECT_EQ(f->hint, QString::fromUtf8(r.hint));
     }
-    EXPECT_EQ(k1.fields.first().name, "e1");
-    EXPECT_EQ(k1.fields.last().name, "e20");
-    EXPECT_EQ(k2.fields.last().name, "a2");
-    EXPECT_EQ(k4.fields.first().name, "z23");
-    EXPECT_EQ(k4.fields.last().name, "hl");
-    for (const FieldDef& f : k4.fields)
+    for (const FieldDef& f : Catalogue::kind(4).fields)
         EXPECT_EQ(f.hint.isEmpty(), f.name == "x1" || f.name == "hl") << f.name.toStdString();
 }
 
@@ -382,8 +273,10 @@ const char* className(ControlKind k) {
 
 // Rules the catalogue must keep whatever its values: every field control has its column in its
 // table, of the family its control needs; the layout order, the print order and the searched
-// columns name things that exist; the tab order holds every field control once.
+// columns name things that exist, each once; the tab order holds every field control once; the
+// names of the window's parts are each its own.
 TEST(Catalogue, NamesItUsesExist) {
+    QStringList everyPart, files;
     for (const KindDef& k : Catalogue::kinds()) {
         SCOPED_TRACE(k.templateName.toStdString());
         QHash<QString, Schema::Family> columns;
@@ -415,7 +308,36 @@ TEST(Catalogue, NamesItUsesExist) {
         for (const QString& column : k.searchColumns)
             EXPECT_TRUE(columns.contains(column)) << "searched " << column.toStdString();
         EXPECT_EQ(k.searchColumns.size(), 18);
+        EXPECT_TRUE(unique(k.searchColumns));
+        EXPECT_TRUE(unique(k.searchParams));
+        EXPECT_EQ(k.searchParams.size(), k.searchColumns.size());
+        EXPECT_TRUE(unique(k.layoutOrder));
+        EXPECT_TRUE(unique(k.printOrder));
+        for (const QString& name : seen)
+            EXPECT_EQ(Catalogue::field(k, name)->name, name);
+        EXPECT_EQ(Catalogue::field(k, "nothing"), nullptr);
+
+        // Hidden edits are printed and are no field controls.
+        for (const Catalogue::HiddenEditDef& h : k.hiddenEdits) {
+            EXPECT_EQ(Catalogue::field(k, h.name), nullptr) << h.name.toStdString();
+            EXPECT_TRUE(k.printOrder.contains(h.name)) << h.name.toStdString();
+        }
+        // Only the cheque has a stub; it is printed, and its boxes say so in their hints.
+        EXPECT_EQ(k.stubFields.isEmpty(), !k.cheque);
+        for (const FieldDef& f : k.fields)
+            EXPECT_EQ(k.stubFields.contains(f.name), f.hint.startsWith(QString::fromUtf8("存根")))
+                << f.name.toStdString();
+        for (const QString& name : k.stubFields)
+            EXPECT_TRUE(k.printOrder.contains(name)) << name.toStdString();
+
+        for (const QString& name : partNames(k))
+            if (!name.isEmpty())
+                everyPart << name;
+        files << k.offsetFile << k.layoutFile << k.templateName;
     }
+    // Each part of the main window has a name of its own, each kind files of its own.
+    EXPECT_TRUE(unique(everyPart)) << everyPart.join(' ').toStdString();
+    EXPECT_TRUE(unique(files));
 }
 
 TEST(KindForm, EveryFieldControlAtItsPlaceInTabOrder) {
