@@ -22,10 +22,6 @@ const QString kSize = QStringLiteral("size");
 const QString kWidth = QStringLiteral("width");
 const QString kHeight = QStringLiteral("height");
 
-bool hasFont(ControlKind kind) {
-    return LayoutSection::hasFont(kind);
-}
-
 // Points of a control's font: fields carry pixel fonts; a point font (should one be set by a
 // dialog) is taken at 96 pixels per inch as well.
 int pointsOf(const QFont& f) {
@@ -74,7 +70,7 @@ void LayoutFile::LoadLayout(KindForm& form) {
     forEachSection(form, [&](const QString&, QWidget& w, const Catalogue::FieldDef& fd) {
         const LayoutSection::Placed placed = LayoutSection::read(ini, form.def(), fd, w.geometry(), w.font());
         w.move(placed.rect.topLeft());
-        if (!hasFont(fd.kind))
+        if (!LayoutSection::hasFont(fd.kind))
             return;
         w.resize(placed.rect.size());
         w.setFont(placed.font);
@@ -87,7 +83,7 @@ void LayoutFile::writeSection(IniFile& ini, const QString& section, ControlKind 
                               const QString& fontName, std::optional<int> pointSize) {
     ini.writeInteger(section, kLeft, pos.x());
     ini.writeInteger(section, kTop, pos.y());
-    if (!hasFont(kind))
+    if (!LayoutSection::hasFont(kind))
         return;
     ini.writeString(section, kName, fontName);
     if (pointSize)
@@ -105,7 +101,7 @@ void LayoutFile::SaveLayout(KindForm& form) {
                      keepSize ? std::nullopt : std::optional<int>(pointsOf(f)));
         // A file without sizes stays as it was until the user resizes a control.
         const bool sized = ini.value(section, kWidth) || ini.value(section, kHeight);
-        if (hasFont(fd.kind) && (w.size() != fd.size || sized)) {
+        if (LayoutSection::hasFont(fd.kind) && (w.size() != fd.size || sized)) {
             ini.writeInteger(section, kWidth, w.width());
             ini.writeInteger(section, kHeight, w.height());
         }
