@@ -12,9 +12,10 @@
 // equals, field by field, the page the form on screen makes when it shows the same record.
 namespace RecordPage {
 
-// The widths a memo's text loses to the memo's own insets on either side: its frame (as the
-// program's style draws a sunken panel) and its document's margin. A memo wraps its lines at its
-// box width less twice both.
+// The widths a memo's text loses to the memo's own insets on either side: its frame (the sunken
+// panel of the Qt style the program is shown in, one pixel wide in the style Qt picks when the
+// desktop names none) and its document's margin. A memo wraps its lines at its box width less twice
+// both; a desktop style with a wider frame wraps the memos on screen a little narrower.
 constexpr int kMemoFrame = 1;
 constexpr int kMemoDocumentMargin = 4;
 // A one-line field shows (and prints) the first kEditShown characters of a longer text.
