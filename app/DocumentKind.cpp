@@ -10,9 +10,9 @@
 #include "kinds/KindForm.h"
 #include "kinds/LayoutEditor.h"
 #include "kinds/ListTab.h"
+#include "kinds/OffsetFileLink.h"
 #include "kinds/TemplateStore.h"
 #include "preview/PreviewDialog.h"
-#include "printing/OffsetFile.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
 

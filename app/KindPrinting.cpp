@@ -4,7 +4,9 @@
 #include "common/Prompter.h"
 #include "data/RecordSet.h"
 #include "kinds/KindForm.h"
+#include "kinds/TemplateStore.h"
 #include "preview/BatchProgress.h"
+#include "preview/CalibrationAdjust.h"
 #include "preview/CalibrationSheet.h"
 #include "preview/PdfExport.h"
 #include "preview/PreviewDialog.h"
@@ -76,7 +78,7 @@ QString KindPrinting::currentNumber() const {
 void KindPrinting::print() {
     if (m_check)
         m_check();
-    PrintRun::print(*m_form, m_templates, m_output);
+    PrintRun::print(m_form->page(), m_output, m_templates.storing(*m_form));
     emit printed({currentNumber()});
 }
 
@@ -87,6 +89,7 @@ void KindPrinting::preview() {
     single.print = [this] { print(); };
     single.printCalibration = [this] { printCalibration(); };
     single.check = m_check;
+    single.adjust = [this](int right, int down) { adjustOffsets(right, down); };
     PreviewDialog dialog(*m_form, single, m_form->window());
     if (!dialog.build())
         return;
@@ -99,7 +102,11 @@ void KindPrinting::printCalibration() {
     auto* printer = dynamic_cast<PrinterTarget*>(target.get());
     if (!printer)
         throw AppError(noPrinter());
-    CalibrationSheet::print(*m_form, *printer);
+    CalibrationSheet::print(m_form->page(), *printer);
+}
+
+void KindPrinting::adjustOffsets(int right, int down) {
+    m_form->showSettings(CalibrationAdjust::adjusted(m_form->settings(), right, down));
 }
 
 PreviewDocuments KindPrinting::documents(const QVector<int>& rows) {
@@ -111,6 +118,7 @@ PreviewDocuments KindPrinting::documents(const QVector<int>& rows) {
     batch.print = [this, rows] { printDocuments(documents(rows)); };
     batch.printCalibration = [this] { printCalibration(); };
     batch.check = m_check;
+    batch.adjust = [this](int right, int down) { adjustOffsets(right, down); };
     return batch;
 }
 
@@ -165,8 +173,9 @@ void KindPrinting::printDocuments(const PreviewDocuments& batch) {
     }
     int at = -1;
     try {
-        if (PrintRun::printDocuments(*m_form, m_templates, *target, batch.count,
-                                     batch.stepper(progress, at, true), [&at] { at = -1; }))
+        if (PrintRun::printDocuments(m_form->page(), *target, batch.count,
+                                     m_form->pagesAfter(batch.stepper(progress, at, true)),
+                                     m_templates.storing(*m_form), [&at] { at = -1; }))
             emit printed(batch.numbers);
     } catch (const AppError& e) {
         throw batch.named(at, e);

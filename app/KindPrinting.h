@@ -29,6 +29,8 @@ public:
     // AppError to refuse.
     void setDocumentCheck(std::function<void()> check) { m_check = std::move(check); }
     void printCalibration();
+    // Moves the form's offsets by what the calibration sheet showed, in millimetres.
+    void adjustOffsets(int right, int down);
     // On the selected rows of the list, in the grid's order.
     void batch(RecordGrid::Batch action);
 

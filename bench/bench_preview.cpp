@@ -14,10 +14,10 @@
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
 #include "kinds/KindForm.h"
+#include "kinds/OffsetFileLink.h"
 #include "kinds/TemplatePicture.h"
 #include "kinds/TemplateStore.h"
 #include "preview/PreviewDialog.h"
-#include "printing/OffsetFile.h"
 
 #include <QGraphicsView>
 #include <QImage>

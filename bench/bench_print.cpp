@@ -18,8 +18,8 @@
 #include "databound/FieldMemo.h"
 #include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
+#include "kinds/OffsetFileLink.h"
 #include "kinds/TemplateStore.h"
-#include "printing/OffsetFile.h"
 #include "printing/PrintOutput.h"
 #include "printing/PrintRun.h"
 
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     output.setPdfFile(runPdf);
     // One of each first: fonts and the PDF engine are loaded once per program.
     emptyPage(emptyPdf);
-    PrintRun::print(form, store, output);
+    PrintRun::print(form.page(), output, store.storing(form));
 
     double runTotal = 0, emptyTotal = 0;
     for (int i = 0; i < kRuns; ++i) {
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         emptyPage(emptyPdf);
         const double e = bench::msSince(t);
         t.start();
-        PrintRun::print(form, store, output);
+        PrintRun::print(form.page(), output, store.storing(form));
         const double r = bench::msSince(t);
         emptyTotal += e;
         runTotal += r;

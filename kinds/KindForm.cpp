@@ -7,6 +7,7 @@
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
 #include "kinds/BatchButtons.h"
+#include "kinds/ScreenPage.h"
 #include "kinds/TemplateChanges.h"
 #include "kinds/TemplatePicture.h"
 #include "kinds/ToolPanel.h"
@@ -104,9 +105,6 @@ FieldMemo* KindForm::memo(const QString& name) const {
 FieldCheck* KindForm::check(const QString& name) const {
     return qobject_cast<FieldCheck*>(field(name));
 }
-QLineEdit* KindForm::hiddenEdit(const QString& name) const {
-    return m_hidden.value(name);
-}
 
 // Offsets on the first row, orientation on the second (and on the cheque tab its stub advice
 // next to it), then the record buttons, then the picture path with its browse button.
@@ -122,12 +120,12 @@ void KindForm::buildToolPanel() {
     QLabel* hxLabel = addLabel(panel, m_def.hxLabel, x, row1 + 4);
     hxLabel->setObjectName(m_def.hxEdit + "Label");
     x += hxLabel->width() + gap;
-    m_hx = addLineEdit(panel, m_def.hxEdit, QRect(x, row1, 50, editH));
+    m_horizontalOffsetEdit = addLineEdit(panel, m_def.hxEdit, QRect(x, row1, 50, editH));
     x += 50 + 12;
     QLabel* zxLabel = addLabel(panel, QStringLiteral("纵向："), x, row1 + 4);
     zxLabel->setObjectName(m_def.zxEdit + "Label");
     x += zxLabel->width() + gap;
-    m_zx = addLineEdit(panel, m_def.zxEdit, QRect(x, row1, 50, editH));
+    m_verticalOffsetEdit = addLineEdit(panel, m_def.zxEdit, QRect(x, row1, 50, editH));
     int right = x + 50;
 
     x = 8;
@@ -144,11 +142,11 @@ void KindForm::buildToolPanel() {
     orientation->addButton(m_landscapeRadio);
     if (cheque) {
         m_portraitRadio->setChecked(true);
-        m_dycg = new QCheckBox(QStringLiteral("不打印存根(横向约：-60)"), panel);
-        m_dycg->setObjectName("dycg");
-        m_dycg->move(x + 16, row2);
-        m_dycg->adjustSize();
-        x += 16 + m_dycg->width();
+        m_noStubCheck = new QCheckBox(QStringLiteral("不打印存根(横向约：-60)"), panel);
+        m_noStubCheck->setObjectName("dycg");
+        m_noStubCheck->move(x + 16, row2);
+        m_noStubCheck->adjustSize();
+        x += 16 + m_noStubCheck->width();
     }
     right = std::max(right, x);
 
@@ -159,52 +157,57 @@ void KindForm::buildToolPanel() {
         x += buttonW + 6;
         return b;
     };
-    m_add = button(m_def.addButton, QStringLiteral("增加&A"));
+    m_addButton = button(m_def.addButton, QStringLiteral("增加&A"));
     if (cheque) {
-        m_delete = button(m_def.deleteButton, m_def.deleteCaption);
-        m_save = button(m_def.saveButton, QStringLiteral("保存&S"));
+        m_deleteButton = button(m_def.deleteButton, m_def.deleteCaption);
+        m_saveButton = button(m_def.saveButton, QStringLiteral("保存&S"));
     } else {
-        m_save = button(m_def.saveButton, QStringLiteral("保存&S"));
-        m_delete = button(m_def.deleteButton, m_def.deleteCaption);
+        m_saveButton = button(m_def.saveButton, QStringLiteral("保存&S"));
+        m_deleteButton = button(m_def.deleteButton, m_def.deleteCaption);
     }
-    m_print = button(m_def.printButton, QStringLiteral("打印&P"));
-    m_preview = button(m_def.previewButton, QStringLiteral("预览&V"));
+    m_printButton = button(m_def.printButton, QStringLiteral("打印&P"));
+    m_previewButton = button(m_def.previewButton, QStringLiteral("预览&V"));
     // Which document a save or a print is about, in two short lines beside the buttons, so that
     // the picture path still fits on the first line of a 1280-pixel screen. Room for seven digits.
-    m_number = new QLabel(panel);
-    m_number->setObjectName(m_def.toolPanel + "Number");
-    m_number->setAlignment(Qt::AlignCenter);
-    const QFontMetrics metrics(m_number->font());
+    m_numberLabel = new QLabel(panel);
+    m_numberLabel->setObjectName(m_def.toolPanel + "Number");
+    m_numberLabel->setAlignment(Qt::AlignCenter);
+    const QFontMetrics metrics(m_numberLabel->font());
     const int numberW = std::max(metrics.horizontalAdvance(QStringLiteral("新单据")),
                                  metrics.horizontalAdvance(QStringLiteral("8888888"))) +
                         6;
-    m_number->setGeometry(x, buttonY - 3, numberW, buttonH + 6);
+    m_numberLabel->setGeometry(x, buttonY - 3, numberW, buttonH + 6);
     showDocumentNumber(QString(), true);
     x += numberW;
 
     // The picture path takes the width that is left; the panel places it.
     QLabel* pathLabel = addLabel(panel, QStringLiteral("更换单据图片："), 0, 0);
     pathLabel->setObjectName(m_def.picturePathEdit + "Label");
-    m_djtp = addLineEdit(panel, m_def.picturePathEdit, QRect(0, 0, 260, editH));
-    m_tpbtn = addPushButton(panel, m_def.pictureButton, QStringLiteral("…"), QRect(0, 0, 30, editH));
-    panel->setPictureGroup(pathLabel, m_djtp, m_tpbtn, x + 14);
+    m_picturePathEdit = addLineEdit(panel, m_def.picturePathEdit, QRect(0, 0, 260, editH));
+    m_pictureButton = addPushButton(panel, m_def.pictureButton, QStringLiteral("…"), QRect(0, 0, 30, editH));
+    panel->setPictureGroup(pathLabel, m_picturePathEdit, m_pictureButton, x + 14);
 
-    m_kname = addLineEdit(panel, m_def.templateNameEdit, QRect(0, 0, 80, editH));
-    m_kname->hide();
+    m_templateNameEdit = addLineEdit(panel, m_def.templateNameEdit, QRect(0, 0, 80, editH));
+    m_templateNameEdit->hide();
 
-    connect(m_hx, &QLineEdit::textChanged, this, &KindForm::offsetsChanged);
-    connect(m_zx, &QLineEdit::textChanged, this, &KindForm::offsetsChanged);
-    connect(m_kname, &QLineEdit::textChanged, this, &KindForm::templateNameChanged);
-    connect(m_djtp, &QLineEdit::textChanged, this, &KindForm::picturePathChanged);
-    connect(m_tpbtn, &QPushButton::clicked, this, &KindForm::pictureButtonClicked);
-    connect(m_print, &QPushButton::clicked, this, &KindForm::printClicked);
-    connect(m_preview, &QPushButton::clicked, this, &KindForm::previewClicked);
+    connect(m_horizontalOffsetEdit, &QLineEdit::textChanged, this, &KindForm::offsetsChanged);
+    connect(m_verticalOffsetEdit, &QLineEdit::textChanged, this, &KindForm::offsetsChanged);
+    connect(m_templateNameEdit, &QLineEdit::textChanged, this, &KindForm::templateNameChanged);
+    connect(m_picturePathEdit, &QLineEdit::textChanged, this, &KindForm::picturePathChanged);
+    connect(m_pictureButton, &QPushButton::clicked, this, &KindForm::pictureButtonClicked);
+    connect(m_printButton, &QPushButton::clicked, this, &KindForm::printClicked);
+    connect(m_previewButton, &QPushButton::clicked, this, &KindForm::previewClicked);
+}
+
+FormPage KindForm::page() const {
+    return ScreenPage::of(*this);
 }
 
 TemplateSettings KindForm::settings() const {
     // Neither radio checked (a kind whose template was never loaded) reads as 纵向, as it is stored.
     using FormOrientation::Paper;
-    return {m_hx->text(), m_zx->text(), m_portraitRadio->isChecked() ? Paper::Portrait : Paper::Landscape};
+    return {m_horizontalOffsetEdit->text(), m_verticalOffsetEdit->text(),
+            m_portraitRadio->isChecked() ? Paper::Portrait : Paper::Landscape};
 }
 
 void KindForm::showSettings(const TemplateSettings& settings) {
@@ -212,49 +215,44 @@ void KindForm::showSettings(const TemplateSettings& settings) {
         m_portraitRadio->setChecked(true);
     else
         m_landscapeRadio->setChecked(true);
-    m_hx->setText(settings.hx);
-    m_zx->setText(settings.zx);
-}
-
-QPageLayout::Orientation KindForm::printOrientation() const {
-    return settings().paper == FormOrientation::Paper::Portrait ? QPageLayout::Portrait
-                                                                : QPageLayout::Landscape;
+    m_horizontalOffsetEdit->setText(settings.hx);
+    m_verticalOffsetEdit->setText(settings.zx);
 }
 
 void KindForm::fillEmptyOffsets() {
-    if (m_hx->text().isEmpty())
-        m_hx->setText(QStringLiteral("0"));
-    if (m_zx->text().isEmpty())
-        m_zx->setText(QStringLiteral("0"));
+    if (m_horizontalOffsetEdit->text().isEmpty())
+        m_horizontalOffsetEdit->setText(QStringLiteral("0"));
+    if (m_verticalOffsetEdit->text().isEmpty())
+        m_verticalOffsetEdit->setText(QStringLiteral("0"));
 }
 
 QString KindForm::templateName() const {
-    return m_kname->text();
+    return m_templateNameEdit->text();
 }
 
 void KindForm::setTemplateName(const QString& name) {
-    m_kname->setText(name);
+    m_templateNameEdit->setText(name);
 }
 
 QString KindForm::picturePath() const {
-    return m_djtp->text();
+    return m_picturePathEdit->text();
 }
 
 void KindForm::setPicturePath(const QString& path) {
-    m_djtp->setText(path);
+    m_picturePathEdit->setText(path);
 }
 
 void KindForm::buildCanvas() {
     auto* outer = static_cast<QVBoxLayout*>(layout());
     if (m_def.scrollable) {
-        m_scroll = new QScrollArea(this);
-        m_scroll->setObjectName(m_def.canvas);
+        m_scrollBox = new QScrollArea(this);
+        m_scrollBox->setObjectName(m_def.canvas);
         m_canvas = new QWidget;
         m_canvas->setObjectName(m_def.canvas + "Canvas");
         m_canvas->setFixedSize(canvasExtent(m_def));
-        m_scroll->setWidget(m_canvas);
-        m_scroll->setWidgetResizable(false);
-        outer->addWidget(m_scroll, 1);
+        m_scrollBox->setWidget(m_canvas);
+        m_scrollBox->setWidgetResizable(false);
+        outer->addWidget(m_scrollBox, 1);
     } else {
         // The cheque panel spans the tab at a fixed height; its picture fills it.
         m_canvas = new QWidget(this);
@@ -307,7 +305,7 @@ void KindForm::buildCanvas() {
             auto* marker = new QLineEdit(QStringLiteral("/"), m_canvas);
             marker->setReadOnly(true);
             marker->setFont(editFont);
-            m_hl = marker;
+            m_marker = marker;
             w = marker;
             break;
         }
@@ -335,26 +333,26 @@ void KindForm::buildCanvas() {
 
 void KindForm::buildChequeExtras() {
     // The date picker shows only its drop-down button, at the right end of the date field z18.
-    m_szd = new QDateEdit(QDate::currentDate(), m_canvas);
-    m_szd->setObjectName("szd");
-    m_szd->setCalendarPopup(true);
-    m_szd->setGeometry(958, 49, 20, 23);
-    m_szd->setFont(Fonts::formFont(Fonts::kChequeEditPx));
+    m_datePicker = new QDateEdit(QDate::currentDate(), m_canvas);
+    m_datePicker->setObjectName("szd");
+    m_datePicker->setCalendarPopup(true);
+    m_datePicker->setGeometry(958, 49, 20, 23);
+    m_datePicker->setFont(Fonts::formFont(Fonts::kChequeEditPx));
 
-    m_yw = new QRadioButton(QStringLiteral("英文"), m_canvas);
-    m_yw->setObjectName("yw");
-    m_yw->setGeometry(824, 184, 73, 17);
-    m_zw = new QRadioButton(QStringLiteral("中文"), m_canvas);
-    m_zw->setObjectName("zw");
-    m_zw->setGeometry(904, 184, 73, 17);
+    m_englishRadio = new QRadioButton(QStringLiteral("英文"), m_canvas);
+    m_englishRadio->setObjectName("yw");
+    m_englishRadio->setGeometry(824, 184, 73, 17);
+    m_chineseRadio = new QRadioButton(QStringLiteral("中文"), m_canvas);
+    m_chineseRadio->setObjectName("zw");
+    m_chineseRadio->setGeometry(904, 184, 73, 17);
     auto* language = new QButtonGroup(m_canvas);
-    language->addButton(m_yw);
-    language->addButton(m_zw);
-    m_yw->setChecked(true);
+    language->addButton(m_englishRadio);
+    language->addButton(m_chineseRadio);
+    m_englishRadio->setChecked(true);
 
-    m_dyhl = new QCheckBox(QStringLiteral("打印划线"), m_canvas);
-    m_dyhl->setObjectName("dyhl");
-    m_dyhl->setGeometry(768, 80, 97, 17);
+    m_crossingCheck = new QCheckBox(QStringLiteral("打印划线"), m_canvas);
+    m_crossingCheck->setObjectName("dyhl");
+    m_crossingCheck->setGeometry(768, 80, 97, 17);
 
     // The search bar between the cheque panel and its list grid.
     auto* bar = new QFrame(this);
@@ -363,13 +361,13 @@ void KindForm::buildChequeExtras() {
     bar->setFont(Fonts::formFont(Fonts::kSearchPx));
     QLabel* label = addLabel(bar, QStringLiteral("智能查询："), 8, 5);
     label->setObjectName(m_def.searchLabel);
-    m_lcjzd = addLineEdit(bar, m_def.searchEdit, QRect(74, 2, 121, 21));
+    m_searchEdit = addLineEdit(bar, m_def.searchEdit, QRect(74, 2, 121, 21));
     auto* right = new QHBoxLayout(bar);
     right->setContentsMargins(0, 0, 8, 0);
     right->addStretch(1);
-    m_batch = new BatchButtons(QString::number(m_def.number), bar);
-    m_batch->setFixedHeight(23);
-    right->addWidget(m_batch);
+    m_batchButtons = new BatchButtons(QString::number(m_def.number), bar);
+    m_batchButtons->setFixedHeight(23);
+    right->addWidget(m_batchButtons);
 
     m_gridHolder = new QWidget(this);
     m_gridHolder->setObjectName(m_def.grid + "Holder");
@@ -403,9 +401,9 @@ void KindForm::focusField() {
 }
 
 void KindForm::showDocumentNumber(const QString& number, bool none) {
-    m_number->setText(QStringLiteral("编号\n") + (none               ? QString()
-                                                  : number.isEmpty() ? QStringLiteral("新单据")
-                                                                     : number));
+    m_numberLabel->setText(QStringLiteral("编号\n") + (none               ? QString()
+                                                       : number.isEmpty() ? QStringLiteral("新单据")
+                                                                          : number));
 }
 
 void KindForm::bindFields(DataSource& source) const {

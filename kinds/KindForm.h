@@ -1,7 +1,9 @@
 #pragma once
 
 #include "kinds/Catalogue.h"
-#include "kinds/TemplateSettings.h"
+#include "kinds/ScreenPage.h"
+#include "page/PageSource.h"
+#include "page/TemplateSettings.h"
 
 #include <QHash>
 #include <QPageLayout>
@@ -29,17 +31,14 @@ class TemplateChanges;
 // sizes and fonts, in tab order. Every child carries the objectName the rest of the program
 // finds it by. The cheque tab also holds its entry controls, its search bar and the place of its
 // list grid. The owner of the record set binds the fields to it with bindFields().
-class KindForm : public QWidget {
+class KindForm : public QWidget, public PageSource {
     Q_OBJECT
 public:
     explicit KindForm(const Catalogue::KindDef& def, QWidget* parent = nullptr);
 
     const Catalogue::KindDef& def() const { return m_def; }
 
-    // The fixed-size widget the picture and field controls are children of; positions of field
-    // controls are relative to it whatever the scroll position.
-    QWidget* canvas() const { return m_canvas; }
-    QScrollArea* scrollBox() const { return m_scroll; } // jk1box..jk3box; nullptr for the cheque
+    QScrollArea* scrollBox() const { return m_scrollBox; } // jk1box..jk3box; nullptr for the cheque
     TemplatePicture* picture() const { return m_picture; }
 
     // Field controls (and the marker hl) by name; nullptr when the kind has none of that name.
@@ -49,7 +48,6 @@ public:
     FieldCheck* check(const QString& name) const;
     // Field controls in tab order.
     const QVector<QWidget*>& fieldsInTabOrder() const { return m_tabOrder; }
-    QLineEdit* hiddenEdit(const QString& name) const;
     // Binds every field control to its column through `source` (the marker hl has none).
     void bindFields(DataSource& source) const;
     // The field a document is filled in from: the first in tab order that takes typing.
@@ -62,13 +60,15 @@ public:
     // row hold.
     TemplateChanges& changes() const { return *m_changes; }
 
+    // What the form prints now: every field of the print list as shown, with the tool panel's
+    // settings. The print run, the preview and the calibration read this, never the controls.
+    FormPage page() const override;
+
     // The tool panel as values: what the template row, the offset file and the print run use.
     // The controls stay the truth: these read what they show and show what they are given.
     TemplateSettings settings() const;
     // Shows a template row: the orientation first, then each offset (each a change of its own).
     void showSettings(const TemplateSettings& settings);
-    // The paper the print run asks the printer for.
-    QPageLayout::Orientation printOrientation() const;
     // An empty offset edit is set to "0", the horizontal one first; each is a change of its own.
     void fillEmptyOffsets();
     QString templateName() const;
@@ -76,37 +76,24 @@ public:
     QString picturePath() const;
     void setPicturePath(const QString& path);
 
-    // The tool panel's controls: the record buttons for their owner (KindRecords), and all of
-    // them for tests that type and click as a user does. Logic reads the values above.
-    QLineEdit* hxEdit() const { return m_hx; }
-    QLineEdit* zxEdit() const { return m_zx; }
-    QRadioButton* hxRadio() const { return m_portraitRadio; }  // captioned 横向
-    QRadioButton* zxRadio() const { return m_landscapeRadio; } // captioned 纵向
-    QPushButton* printButton() const { return m_print; }
-    QPushButton* previewButton() const { return m_preview; }
-    QPushButton* addButton() const { return m_add; }
-    QPushButton* deleteButton() const { return m_delete; }
-    QPushButton* saveButton() const { return m_save; }
-    QPushButton* pictureButton() const { return m_tpbtn; }
-    QLineEdit* picturePathEdit() const { return m_djtp; }
-    QLineEdit* templateNameEdit() const { return m_kname; }
-    // The number of the document the form shows, in the tool panel.
-    QLabel* numberLabel() const { return m_number; }
+    // The record buttons, for their owner (KindRecords). The tool panel's other controls are found
+    // by their objectNames by whoever must type or click into them as a user does; the program
+    // reads and sets them through the values above.
+    QPushButton* addButton() const { return m_addButton; }
+    QPushButton* deleteButton() const { return m_deleteButton; }
+    QPushButton* saveButton() const { return m_saveButton; }
     // "编号" over "17"; `number` empty for a new document (新单据), `none` when no document is shown.
     void showDocumentNumber(const QString& number, bool none = false);
 
-    // Cheque only (nullptr on the other kinds).
-    QDateEdit* datePicker() const { return m_szd; }     // szd
-    QRadioButton* englishRadio() const { return m_yw; } // yw
-    QRadioButton* chineseRadio() const { return m_zw; } // zw
-    QCheckBox* crossingCheck() const { return m_dyhl; } // dyhl
-    QCheckBox* noStubCheck() const { return m_dycg; }   // dycg
-    QLineEdit* marker() const { return m_hl; }          // hl
-    QLineEdit* searchEdit() const { return m_lcjzd; }   // lcjzd
+    // Cheque only (nullptr on the other kinds): what its entry logic and its list are wired to.
+    QDateEdit* datePicker() const { return m_datePicker; }        // szd
+    QRadioButton* englishRadio() const { return m_englishRadio; } // yw
+    QRadioButton* chineseRadio() const { return m_chineseRadio; } // zw
+    QLineEdit* searchEdit() const { return m_searchEdit; }        // lcjzd
     // Where the cheque list grid goes: an empty widget with a vertical layout, filling the rest.
     QWidget* gridHolder() const { return m_gridHolder; }
     // The batch buttons of the cheque's search bar.
-    BatchButtons* batchButtons() const { return m_batch; }
+    BatchButtons* batchButtons() const { return m_batchButtons; }
 
 signals:
     // Either offset edit's text changed, typed or set by the program.
@@ -118,31 +105,37 @@ signals:
     void previewClicked();
 
 private:
+    friend FormPage ScreenPage::of(const KindForm& form);
+
     void buildToolPanel();
     void buildCanvas();
     void buildChequeExtras();
 
     const Catalogue::KindDef& m_def;
+    // The fixed-size widget the picture and field controls are children of; positions of field
+    // controls are relative to it whatever the scroll position.
     QWidget* m_canvas = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    QScrollArea* m_scrollBox = nullptr;
     TemplatePicture* m_picture = nullptr;
     QHash<QString, QWidget*> m_fields;
     // The field controls bound to a column, by column, in tab order.
     QVector<QPair<QString, BoundField*>> m_bound;
     QVector<QWidget*> m_tabOrder;
+    // The edits the print places before the check boxes; they only carry a font.
     QHash<QString, QLineEdit*> m_hidden;
-    QLineEdit *m_hx = nullptr, *m_zx = nullptr, *m_djtp = nullptr, *m_kname = nullptr;
+    QLineEdit *m_horizontalOffsetEdit = nullptr, *m_verticalOffsetEdit = nullptr,
+              *m_picturePathEdit = nullptr, *m_templateNameEdit = nullptr;
     // The radio captioned 横向 asks for portrait paper, 纵向 for landscape (FormOrientation).
     QRadioButton *m_portraitRadio = nullptr, *m_landscapeRadio = nullptr;
-    QPushButton *m_print = nullptr, *m_preview = nullptr, *m_add = nullptr, *m_delete = nullptr,
-                *m_save = nullptr, *m_tpbtn = nullptr;
-    QDateEdit* m_szd = nullptr;
-    QRadioButton *m_yw = nullptr, *m_zw = nullptr;
-    QCheckBox *m_dyhl = nullptr, *m_dycg = nullptr;
-    QLineEdit *m_hl = nullptr, *m_lcjzd = nullptr;
+    QPushButton *m_printButton = nullptr, *m_previewButton = nullptr, *m_addButton = nullptr,
+                *m_deleteButton = nullptr, *m_saveButton = nullptr, *m_pictureButton = nullptr;
+    QDateEdit* m_datePicker = nullptr;
+    QRadioButton *m_englishRadio = nullptr, *m_chineseRadio = nullptr;
+    QCheckBox *m_crossingCheck = nullptr, *m_noStubCheck = nullptr;
+    QLineEdit *m_marker = nullptr, *m_searchEdit = nullptr;
     QWidget* m_gridHolder = nullptr;
-    BatchButtons* m_batch = nullptr;
+    BatchButtons* m_batchButtons = nullptr;
     QWidget* m_panel = nullptr;
-    QLabel* m_number = nullptr;
+    QLabel* m_numberLabel = nullptr;
     TemplateChanges* m_changes = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "common/Prompter.h"
 #include "kinds/KindForm.h"
 #include "kinds/LayoutFile.h"
+#include "page/LayoutSection.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -31,8 +32,8 @@ void LayoutEditor::attach(KindForm& form) {
         const Catalogue::FieldDef* def = Catalogue::field(form.def(), name);
         if (!control || !def)
             continue;
-        const bool text =
-            def->kind == Catalogue::ControlKind::Edit || def->kind == Catalogue::ControlKind::Memo;
+        // The text controls, which the layout file gives a font and a size, can be resized.
+        const bool text = LayoutSection::hasFont(def->kind);
         const Entry entry{control, text ? Role::Text : Role::Fixed, form.scrollBox()};
         watch(control, entry);
         // A memo's mouse events arrive on its viewport.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kinds/Catalogue.h"
+#include "page/LayoutSection.h"
 
 #include <QPoint>
 #include <QString>
@@ -18,8 +19,8 @@ namespace LayoutFile {
 
 // The smallest side a resize leaves a control with, so that it can still be found and pressed,
 // and the largest side a file may give it (no canvas comes near).
-constexpr int kMinSide = 8;
-constexpr int kMaxSide = 4000;
+constexpr int kMinSide = LayoutSection::kMinSide;
+constexpr int kMaxSide = LayoutSection::kMaxSide;
 
 // Applies the file of the kind's current template name (the text of its template-name edit) to
 // its field controls. A missing file, section or key, or a value that is not an integer, gives

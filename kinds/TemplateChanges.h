@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kinds/TemplateSettings.h"
+#include "page/TemplateSettings.h"
 
 #include <QFont>
 #include <QObject>

@@ -149,3 +149,7 @@ void TemplateStore::StoreTemplate(KindForm& form) {
     StoreTemplateRow(form);
     LayoutFile::SaveLayout(form);
 }
+
+std::function<void()> TemplateStore::storing(KindForm& form) {
+    return [this, &form] { StoreTemplate(form); };
+}

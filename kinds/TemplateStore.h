@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 
 #include <QObject>
+#include <functional>
 
 class KindForm;
 class PictureDecoder;
@@ -44,6 +45,8 @@ public:
     // What a print stores before printing: the template row, then the layout file. Throws
     // AppError as those do; a failing row leaves the layout file unwritten.
     void StoreTemplate(KindForm& form);
+    // StoreTemplate of `form`, as a step the print run takes before its document begins.
+    std::function<void()> storing(KindForm& form);
 
 signals:
     // The form's latest picture request is over: shown, or reported as not loadable.

@@ -2,12 +2,11 @@
 
 #include "common/AppError.h"
 #include "common/Fonts.h"
-#include "kinds/KindForm.h"
+#include "common/IntegerText.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -22,14 +21,15 @@ QSpinBox* millimetres(QWidget* parent, const char* name) {
     return box;
 }
 
-// The whole millimetres an offset box holds; an empty box holds 0.
-int offsetOf(const QLineEdit* box, const QString& which) {
-    const QString text = box->text().trimmed();
-    bool ok = true;
-    const int value = text.isEmpty() ? 0 : text.toInt(&ok);
-    if (!ok)
-        throw AppError(QStringLiteral("%1偏移“%2”不是整数，无法调整。").arg(which, box->text()));
-    return value;
+// The whole millimetres an offset holds, read as every offset is; an empty one holds 0.
+int offsetOf(const QString& text, const QString& which) {
+    if (text.isEmpty())
+        return 0;
+    try {
+        return IntegerText::toInt(text);
+    } catch (const AppError&) {
+        throw AppError(QStringLiteral("%1偏移“%2”不是整数，无法调整。").arg(which, text));
+    }
 }
 
 } // namespace
@@ -57,12 +57,14 @@ CalibrationAdjust::CalibrationAdjust(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-void CalibrationAdjust::apply(KindForm& form, int right, int down) {
-    // Both are read before either changes, so that a bad box changes nothing.
-    const int hx = offsetOf(form.hxEdit(), QStringLiteral("横向"));
-    const int zx = offsetOf(form.zxEdit(), QStringLiteral("纵向"));
+TemplateSettings CalibrationAdjust::adjusted(const TemplateSettings& settings, int right, int down) {
+    // Both are read before either changes, so that a bad offset changes nothing.
+    const int hx = offsetOf(settings.hx, QStringLiteral("横向"));
+    const int zx = offsetOf(settings.zx, QStringLiteral("纵向"));
+    TemplateSettings out = settings;
     if (right != 0)
-        form.hxEdit()->setText(QString::number(hx + right));
+        out.hx = QString::number(hx + right);
     if (down != 0)
-        form.zxEdit()->setText(QString::number(zx + down));
+        out.zx = QString::number(zx + down);
+    return out;
 }

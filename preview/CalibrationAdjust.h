@@ -2,12 +2,13 @@
 
 #include <QDialog>
 
-class KindForm;
+#include "page/TemplateSettings.h"
+
 class QSpinBox;
 
 // "按校准结果调整…": asks how many whole millimetres the texts must move right and down (negative
-// for left and up), as read off the calibration sheet, and adds them to the form's offset boxes,
-// which write the offset file as every change of those boxes does.
+// for left and up), as read off the calibration sheet; the form's settings with them added are
+// shown on the form, whose offset boxes write the offset file as every change of them does.
 class CalibrationAdjust : public QDialog {
     Q_OBJECT
 public:
@@ -16,9 +17,9 @@ public:
     QSpinBox* rightBox() const { return m_right; }
     QSpinBox* downBox() const { return m_down; }
 
-    // Adds `right` and `down` millimetres to the offsets of `form`. An offset box that holds no
-    // whole number is an AppError; an empty one counts as 0.
-    static void apply(KindForm& form, int right, int down);
+    // `settings` with `right` and `down` millimetres added to its offsets; an offset not moved
+    // keeps its text. An offset that is no whole number is an AppError; an empty one counts as 0.
+    static TemplateSettings adjusted(const TemplateSettings& settings, int right, int down);
 
 private:
     QSpinBox* m_right;

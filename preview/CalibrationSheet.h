@@ -1,6 +1,6 @@
 #pragma once
 
-class KindForm;
+struct FormPage;
 class PrinterTarget;
 
 // The calibration sheet of a form, printed on plain paper in the form's orientation: a millimetre
@@ -9,5 +9,5 @@ class PrinterTarget;
 // Held against the light over a blank pre-printed form it shows how far the texts lie off their
 // boxes. Prints no text of the document and stores nothing. Throws AppError on failure.
 namespace CalibrationSheet {
-void print(KindForm& form, PrinterTarget& target);
+void print(const FormPage& page, PrinterTarget& target);
 }

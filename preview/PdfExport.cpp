@@ -1,7 +1,7 @@
 #include "preview/PdfExport.h"
 
 #include "common/Prompter.h"
-#include "kinds/KindForm.h"
+#include "page/PageSource.h"
 #include "preview/BatchProgress.h"
 #include "preview/PreviewDocuments.h"
 #include "preview/PreviewLayers.h"
@@ -13,21 +13,23 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-bool PdfExport::write(KindForm& form, const QString& path, const QPageSize& paper, bool withPicture,
+bool PdfExport::write(const PageSource& form, const QString& path, const QPageSize& paper, bool withPicture,
                       const PreviewDocuments& documents, QWidget* progressParent) {
     const std::unique_ptr<PrinterTarget> target = PrinterTarget::pdfFile(path);
     target->printer().setPageSize(paper);
     BatchProgress progress(QStringLiteral("正在导出"), documents.count, progressParent);
     int at = -1;
     std::optional<QVector<PreviewPage>> pages;
+    const FormPage shown = form.page();
     try {
-        pages = PreviewPage::buildPages(form, *target, documents.count, documents.stepper(progress, at, true),
-                                        true, title(form.def().formCaption, documents.numbers));
+        pages = PreviewPage::buildPages(shown, *target, documents.count,
+                                        form.pagesAfter(documents.stepper(progress, at, true)), true,
+                                        title(shown.kind->formCaption, documents.numbers));
         if (!pages)
             return false;
         at = -1; // what fails from here on is the file's, not a document's
         if (withPicture)
-            target->setLayers(PreviewLayers::picture(form, *pages, target->hardwareMargins()), {});
+            target->setLayers(PreviewLayers::picture(shown, *pages, target->hardwareMargins()), {});
         target->setPageProgress([&](int done, int total) { return progress.pageDone(done, total, true); });
         target->endDocument();
     } catch (const AppError& e) {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class KindForm;
+class PageSource;
 class QWidget;
 struct PreviewDocuments;
 
@@ -26,6 +26,6 @@ QString chooseFile(const QString& caption, const QStringList& numbers);
 // Tells the user where the file went.
 void reportWritten(const QString& path);
 // Returns false when the user cancelled a batch: no file is left then.
-bool write(KindForm& form, const QString& path, const QPageSize& paper, bool withPicture,
+bool write(const PageSource& form, const QString& path, const QPageSize& paper, bool withPicture,
            const PreviewDocuments& documents, QWidget* progressParent = nullptr);
 } // namespace PdfExport

@@ -2,7 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/Fonts.h"
-#include "kinds/KindForm.h"
+#include "page/PageSource.h"
 #include "preview/BatchProgress.h"
 #include "preview/CalibrationAdjust.h"
 #include "preview/PdfExport.h"
@@ -22,10 +22,10 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-PreviewDialog::PreviewDialog(KindForm& form, PreviewDocuments documents, QWidget* parent)
-    : QDialog(parent), m_form(form), m_documents(std::move(documents)) {
+PreviewDialog::PreviewDialog(const PageSource& form, PreviewDocuments documents, QWidget* parent)
+    : QDialog(parent), m_form(form), m_kind(*form.page().kind), m_documents(std::move(documents)) {
     setObjectName(QStringLiteral("PreviewDialog"));
-    setWindowTitle(QStringLiteral("打印预览 - ") + form.def().formCaption);
+    setWindowTitle(QStringLiteral("打印预览 - ") + m_kind.formCaption);
     setFont(Fonts::dialogFont());
     setModal(true);
     // Over the whole main window, also where no window manager maximises it.
@@ -74,8 +74,9 @@ bool PreviewDialog::build() {
     int at = -1;
     std::optional<QVector<PreviewPage>> pages;
     try {
-        pages =
-            PreviewPage::buildPages(m_form, *m_paper, m_documents.count, m_documents.stepper(progress, at));
+        m_shown = m_form.page();
+        pages = PreviewPage::buildPages(m_shown, *m_paper, m_documents.count,
+                                        m_form.pagesAfter(m_documents.stepper(progress, at)));
     } catch (const AppError& e) {
         throw m_documents.named(at, e);
     }
@@ -187,7 +188,7 @@ void PreviewDialog::updateLayers() {
     const QMargins margins = m_paper->hardwareMargins();
     PrinterTarget::Layer under;
     if (m_showPicture->isChecked())
-        under = PreviewLayers::picture(m_form, m_pages, margins);
+        under = PreviewLayers::picture(m_shown, m_pages, margins);
     m_paper->setLayers(under, PreviewLayers::frameAndMarks(m_pages, m_paper->paperSize(), margins));
 }
 
@@ -219,7 +220,7 @@ QString PreviewDialog::statusText() const {
             return QString();
         QStringList labels;
         for (const QString& f : fields)
-            labels << Catalogue::fieldLabel(m_form.def(), f);
+            labels << Catalogue::fieldLabel(m_kind, f);
         QString text = what.arg(fields.size()).arg(labels.join(QStringLiteral(", ")));
         if (!where.isEmpty())
             text += QStringLiteral("（第 %1 页）").arg(where.join(QStringLiteral(", ")));
@@ -240,11 +241,11 @@ void PreviewDialog::printAndClose() {
 }
 
 QString PreviewDialog::suggestedPdf() const {
-    return PdfExport::suggestedPath(m_form.def().formCaption, m_documents.numbers);
+    return PdfExport::suggestedPath(m_kind.formCaption, m_documents.numbers);
 }
 
 void PreviewDialog::exportPdf() {
-    const QString path = PdfExport::chooseFile(m_form.def().formCaption, m_documents.numbers);
+    const QString path = PdfExport::chooseFile(m_kind.formCaption, m_documents.numbers);
     if (path.isEmpty())
         return;
     if (PdfExport::write(m_form, path, m_paper->printer().pageLayout().pageSize(), m_pdfPicture->isChecked(),
@@ -261,7 +262,8 @@ void PreviewDialog::adjustOffsets() {
     CalibrationAdjust dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    CalibrationAdjust::apply(m_form, dialog.rightBox()->value(), dialog.downBox()->value());
+    if (m_documents.adjust)
+        m_documents.adjust(dialog.rightBox()->value(), dialog.downBox()->value());
     // The pages show the texts where they now go.
     build();
 }

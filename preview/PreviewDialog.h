@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <memory>
 
-class KindForm;
+class PageSource;
 class PrinterTarget;
 class QCheckBox;
 class QLabel;
@@ -22,7 +22,7 @@ class QPushButton;
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    PreviewDialog(KindForm& form, PreviewDocuments documents, QWidget* parent = nullptr);
+    PreviewDialog(const PageSource& form, PreviewDocuments documents, QWidget* parent = nullptr);
     ~PreviewDialog() override;
 
     // Lays the pages out, with a progress dialog for a batch. False when the user cancelled it;
@@ -54,7 +54,10 @@ private:
     void updateLayers();
     void updatePageLabel();
 
-    KindForm& m_form;
+    const PageSource& m_form;
+    const Catalogue::KindDef& m_kind;
+    // The page the form showed when the pages were laid out: the picture under them.
+    FormPage m_shown;
     PreviewDocuments m_documents;
     std::unique_ptr<PrinterTarget> m_paper;
     bool m_printerFound = false;

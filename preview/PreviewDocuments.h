@@ -22,6 +22,9 @@ struct PreviewDocuments {
     // Throws AppError when the document the form shows must not be printed or exported; empty
     // when every document may be.
     std::function<void()> check;
+    // Moves the form's offsets by the millimetres the calibration sheet showed (right, down);
+    // throws AppError when an offset is no whole number.
+    std::function<void(int, int)> adjust;
 
     bool isBatch() const { return count > 1 || bool(show); }
 

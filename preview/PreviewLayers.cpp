@@ -1,7 +1,7 @@
 #include "preview/PreviewLayers.h"
 
-#include "kinds/KindForm.h"
-#include "kinds/TemplatePicture.h"
+#include "common/Fonts.h"
+#include "page/FormPage.h"
 #include "preview/PreviewPage.h"
 
 #include <QPainter>
@@ -16,13 +16,12 @@ double perMm(const QPainter& painter) {
 
 } // namespace
 
-PrinterTarget::Layer PreviewLayers::picture(const KindForm& form, const QVector<PreviewPage>& pages,
+PrinterTarget::Layer PreviewLayers::picture(const FormPage& shown, const QVector<PreviewPage>& pages,
                                             const QMargins& margins) {
-    const TemplatePicture* picture = form.picture();
-    return [picture, &pages, margins](QPainter& painter, int page) {
+    return [shown, &pages, margins](QPainter& painter, int page) {
         if (page < pages.size())
-            picture->paint(painter,
-                           QRectF(pages[page].pictureRect).translated(margins.left(), margins.top()));
+            shown.paintPicture(painter,
+                               QRectF(pages[page].pictureRect).translated(margins.left(), margins.top()));
     };
 }
 
@@ -77,7 +76,7 @@ PrinterTarget::Layer PreviewLayers::calibration(const Catalogue::KindDef& kind,
         QPen pen(Qt::black);
         pen.setWidthF(0.15 * mm);
         painter.setPen(pen);
-        QFont numbers(QStringLiteral("宋体"));
+        QFont numbers(Fonts::formFace());
         numbers.setPointSize(7);
         painter.setFont(numbers);
         const QFontMetrics fm = painter.fontMetrics();

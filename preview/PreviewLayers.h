@@ -5,13 +5,13 @@
 
 #include <QVector>
 
-class KindForm;
+struct FormPage;
 class PreviewPage;
 
 // What a preview paints besides the texts, in device units from the sheet's top-left corner.
 namespace PreviewLayers {
-// The form's picture over the rectangle the page gives it, under the texts.
-PrinterTarget::Layer picture(const KindForm& form, const QVector<PreviewPage>& pages,
+// The form's picture (as `shown` has it) over the rectangle the page gives it, under the texts.
+PrinterTarget::Layer picture(const FormPage& shown, const QVector<PreviewPage>& pages,
                              const QMargins& margins);
 // A thin frame around the printer's printable area, and a red mark over every text that starts
 // outside it (at the paper's edge where the text lies off the paper).

@@ -1,12 +1,7 @@
 #include "preview/PreviewPage.h"
 
-#include "kinds/KindForm.h"
-#include "kinds/TemplatePicture.h"
 #include "printing/MmTextOut.h"
 #include "printing/PrintRun.h"
-
-#include <QCheckBox>
-#include <QLineEdit>
 
 namespace {
 
@@ -42,47 +37,52 @@ QPoint landing(PrintTarget& target, const QString& offsetFile, int canvasX, int 
 
 } // namespace
 
-PreviewPage PreviewPage::build(KindForm& form, PrintTarget& target) {
-    return buildPages(form, target, 1, nullptr)->first();
+PreviewPage PreviewPage::build(const FormPage& page, PrintTarget& target) {
+    return buildPages(page, target, 1, [&page](int) { return std::optional<FormPage>(page); })->first();
 }
 
-std::optional<QVector<PreviewPage>> PreviewPage::buildPages(KindForm& form, PrintTarget& target, int count,
-                                                            const std::function<bool(int)>& show,
+std::optional<QVector<PreviewPage>> PreviewPage::buildPages(const PageSource& form, PrintTarget& target,
+                                                            int count, const std::function<bool(int)>& show,
                                                             bool printTexts, const QString& title) {
+    return buildPages(form.page(), target, count, form.pagesAfter(show), printTexts, title);
+}
+
+std::optional<QVector<PreviewPage>> PreviewPage::buildPages(const FormPage& shown, PrintTarget& target,
+                                                            int count, const PageOf& pageOf, bool printTexts,
+                                                            const QString& title) {
     QVector<PreviewPage> pages;
-    target.setOrientation(form.printOrientation());
+    target.setOrientation(shown.printOrientation());
     PageRecorder recorder(target, printTexts);
-    recorder.beginDocument(title.isEmpty() ? form.def().templateName : title);
+    recorder.beginDocument(title.isEmpty() ? shown.kind->templateName : title);
     try {
         // The offsets and the picture's place are the form's, the same for every document.
-        const QRect canvasRect(form.picture()->mapTo(form.canvas(), QPoint(0, 0)), form.picture()->size());
-        const QString& file = form.def().offsetFile;
+        const QRect canvasRect = shown.pictureRect;
+        const QString& file = shown.kind->offsetFile;
         const QPoint topLeft = landing(target, file, canvasRect.left(), canvasRect.top());
         const QPoint end = landing(target, file, canvasRect.right() + 1, canvasRect.bottom() + 1);
         // The boxes the texts are measured against: those of the edits and memos. A tick marks its
         // box wherever it starts, and the cheque's crossing marks run left of their marker.
         QHash<QString, int> boxRight;
-        for (const QString& name : form.def().printOrder) {
-            const QWidget* w = form.field(name);
-            if (!w || w == form.marker() || qobject_cast<const QCheckBox*>(w))
+        for (const PageField& f : shown.fields) {
+            if (f.kind == PageField::Kind::Check || !Catalogue::field(*shown.kind, f.name))
                 continue;
-            const QPoint corner = w->mapTo(form.canvas(), QPoint(0, 0));
-            boxRight.insert(name, landing(target, file, corner.x() + w->width(), corner.y()).x());
+            boxRight.insert(f.name, landing(target, file, f.rect.left() + f.rect.width(), f.rect.top()).x());
         }
         for (int i = 0; i < count; ++i) {
-            if (show && !show(i)) {
+            const std::optional<FormPage> page = pageOf(i);
+            if (!page) {
                 recorder.abortDocument();
                 return std::nullopt;
             }
             if (i > 0)
                 recorder.newPage();
             recorder.clear();
-            PrintRun::placeFields(form, recorder);
-            PreviewPage page;
-            page.texts = recorder.texts();
-            page.pictureRect = QRect(topLeft, end - QPoint(1, 1));
-            page.boxRight = boxRight;
-            pages.append(std::move(page));
+            PrintRun::placeFields(*page, recorder);
+            PreviewPage preview;
+            preview.texts = recorder.texts();
+            preview.pictureRect = QRect(topLeft, end - QPoint(1, 1));
+            preview.boxRight = boxRight;
+            pages.append(std::move(preview));
         }
     } catch (...) {
         recorder.abortDocument();

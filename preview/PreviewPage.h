@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class KindForm;
+#include "page/PageSource.h"
 
 // What a preview shows of one document: the texts exactly as the print run places them (the run
 // itself, recorded), the fields whose texts will not fit (outside the printer's printable area,
@@ -17,16 +17,26 @@ class KindForm;
 // at the print's scale.
 class PreviewPage {
 public:
-    // Sets the orientation the form asks for, begins a document on `target` and runs the kind's
-    // print list on it. The document is left open for the caller to end, keep or abort; a
+    // Sets the orientation the page asks for, begins a document on `target` and runs the print
+    // of the page on it. The document is left open for the caller to end, keep or abort; a
     // failure (a bad offset file) aborts it and throws AppError.
-    static PreviewPage build(KindForm& form, PrintTarget& target);
-    // The same for `count` documents, one page each in one document: `show(i)` makes document i
-    // the one the form shows and returns false to stop (the document is then aborted and nothing
-    // is returned). `printTexts` false: the target gets the pages but none of the texts. `title`
+    static PreviewPage build(const FormPage& page, PrintTarget& target);
+    static PreviewPage build(const PageSource& form, PrintTarget& target) {
+        return build(form.page(), target);
+    }
+    // The same for `count` documents, one page each in one document, with the orientation, the
+    // picture's place and the boxes of `shown` (the page the form shows now): `pageOf(i)` gives
+    // the page of document i, or nullopt to stop (the document is then aborted and nothing is
+    // returned). `printTexts` false: the target gets the pages but none of the texts. `title`
     // names the document (a PDF's title); the template name when empty.
-    static std::optional<QVector<PreviewPage>> buildPages(KindForm& form, PrintTarget& target, int count,
-                                                          const std::function<bool(int)>& show,
+    static std::optional<QVector<PreviewPage>> buildPages(const FormPage& shown, PrintTarget& target,
+                                                          int count, const PageOf& pageOf,
+                                                          bool printTexts = true,
+                                                          const QString& title = QString());
+    // The same with the pages of `form`: `show(i)` makes document i the one it shows and returns
+    // false to stop; without `show` every page is the one shown now.
+    static std::optional<QVector<PreviewPage>> buildPages(const PageSource& form, PrintTarget& target,
+                                                          int count, const std::function<bool(int)>& show,
                                                           bool printTexts = true,
                                                           const QString& title = QString());
     // Finds the texts that will not fit: those not wholly inside a printable area of

@@ -1,6 +1,6 @@
 #include "printing/MmTextOut.h"
 
-#include "printing/OffsetFile.h"
+#include "page/OffsetFile.h"
 #include "printing/PrintTarget.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 // window as a clerk uses it: rows selected in the grid, a PDF file standing in for the printer.
 
 #include "CupsServer.h"
+#include "FormControls.h"
 #include "MainWindowFixture.h"
 #include "PdfWords.h"
 
@@ -14,9 +15,9 @@
 #include "kinds/BatchButtons.h"
 #include "kinds/KindForm.h"
 #include "kinds/ListTab.h"
+#include "page/OffsetFile.h"
 #include "preview/CalibrationAdjust.h"
 #include "preview/PreviewDialog.h"
-#include "printing/OffsetFile.h"
 #include "printing/PrintOutput.h"
 #include "records/RecordGrid.h"
 
@@ -266,8 +267,8 @@ TEST_F(BatchPrintTest, CalibrationSheetMarksThePrintRunsPointsOnAMillimetreRuler
     reload(1);
     showTab(QStringLiteral("进出口申报单"));
     KindForm* f = form(1);
-    f->hxEdit()->setText(QStringLiteral("3"));
-    f->zxEdit()->setText(QStringLiteral("-2"));
+    Controls::hxEdit(*f)->setText(QStringLiteral("3"));
+    Controls::zxEdit(*f)->setText(QStringLiteral("-2"));
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("sheet.pdf"));
     window->printOutput().setPdfFile(pdf);
@@ -349,8 +350,8 @@ TEST_F(BatchPrintTest, AdjustingByTheSheetMovesTheOffsetsAndRewritesTheOffsetFil
     start();
     showTab(QStringLiteral("进出口申报单"));
     KindForm* f = form(1);
-    f->hxEdit()->setText(QStringLiteral("4"));
-    f->zxEdit()->setText(QString());
+    Controls::hxEdit(*f)->setText(QStringLiteral("4"));
+    Controls::zxEdit(*f)->setText(QString());
     QObject::connect(window->kind(1), &DocumentKind::previewOpened, [&](PreviewDialog* dialog) {
         QTimer::singleShot(0, dialog, [dialog] {
             QTimer::singleShot(0, [] {
@@ -365,18 +366,18 @@ TEST_F(BatchPrintTest, AdjustingByTheSheetMovesTheOffsetsAndRewritesTheOffsetFil
             dialog->reject();
         });
     });
-    QTest::mouseClick(f->previewButton(), Qt::LeftButton);
-    EXPECT_EQ(f->hxEdit()->text(), QStringLiteral("-2"));
-    EXPECT_EQ(f->zxEdit()->text(), QStringLiteral("3"));
+    QTest::mouseClick(Controls::previewButton(*f), Qt::LeftButton);
+    EXPECT_EQ(Controls::hxEdit(*f)->text(), QStringLiteral("-2"));
+    EXPECT_EQ(Controls::zxEdit(*f)->text(), QStringLiteral("3"));
     const OffsetFile::Offsets written = OffsetFile::read(QStringLiteral("config1.txt"));
     EXPECT_EQ(written.x, -2);
     EXPECT_EQ(written.y, 3);
 
     // A box that holds no whole number changes nothing.
-    f->zxEdit()->setText(QStringLiteral("x"));
-    EXPECT_EQ(errorOf([&] { CalibrationAdjust::apply(*f, 1, 1); }),
+    Controls::zxEdit(*f)->setText(QStringLiteral("x"));
+    EXPECT_EQ(errorOf([&] { f->showSettings(CalibrationAdjust::adjusted(f->settings(), 1, 1)); }),
               QStringLiteral("纵向偏移“x”不是整数，无法调整。"));
-    EXPECT_EQ(f->hxEdit()->text(), QStringLiteral("-2"));
+    EXPECT_EQ(Controls::hxEdit(*f)->text(), QStringLiteral("-2"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FormControls.h"
 #include "MainWindowFixture.h"
 #include "PdfWords.h"
 
@@ -227,7 +228,7 @@ TEST_F(ChequeEntryTest, ASavedChequePrintsAsItWasSavedAfterARestart) {
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("cheque.pdf"));
     window->printOutput().setPdfFile(pdf);
-    QTest::mouseClick(cheque->printButton(), Qt::LeftButton);
+    QTest::mouseClick(Controls::printButton(*cheque), Qt::LeftButton);
     const QVector<Page> pages = readWords(pdf);
     ASSERT_EQ(pages.size(), 1);
     QString printed;

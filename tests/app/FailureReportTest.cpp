@@ -1,3 +1,4 @@
+#include "FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/TForm1.h"
@@ -31,16 +32,16 @@ TEST_F(FailureReportTest, AnOffsetFileThatCannotBeWrittenIsReportedAndTheTemplat
     start();
     expectStandardErrorBoxes(QStringLiteral("config1.txt"));
     // The load went on past the failed writes: offsets and the declaration's upright paper shown.
-    EXPECT_EQ(form(1)->hxEdit()->text(), QStringLiteral("0"));
-    EXPECT_EQ(form(1)->zxEdit()->text(), QStringLiteral("0"));
-    EXPECT_TRUE(form(1)->hxRadio()->isChecked());
+    EXPECT_EQ(Controls::hxEdit(*form(1))->text(), QStringLiteral("0"));
+    EXPECT_EQ(Controls::zxEdit(*form(1))->text(), QStringLiteral("0"));
+    EXPECT_TRUE(Controls::portraitRadio(*form(1))->isChecked());
 }
 
 TEST_F(FailureReportTest, APictureThatCannotBeDecodedIsReportedWhenItsAnswerArrives) {
     start();
     ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
     install.write("bad.jpg", "this is no picture");
-    form(1)->picturePathEdit()->setText(install.file("bad.jpg"));
+    Controls::picturePathEdit(*form(1))->setText(install.file("bad.jpg"));
     EXPECT_TRUE(prompter.messages.isEmpty()); // decoded in a child process: the answer comes later
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages.isEmpty(); }, 30000));
     ASSERT_EQ(prompter.messages.size(), 1);

@@ -1,6 +1,7 @@
 // The form tabs as a new clerk meets them: where the cursor waits, what the window says after a
 // save or a print, and the keys that move between the tabs.
 
+#include "FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/DocumentKind.h"
@@ -59,13 +60,13 @@ TEST_F(FormTabTest, AFormTabOpensWithTheCursorInItsFirstField) {
         EXPECT_EQ(QApplication::focusWidget(), f->field(QString::fromLatin1(t.first)));
         // The first keys typed go into the document, not into the print position.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
-        EXPECT_EQ(f->hxEdit()->text(), QStringLiteral("0"));
+        EXPECT_EQ(Controls::hxEdit(*f)->text(), QStringLiteral("0"));
         EXPECT_EQ(f->edit(QString::fromLatin1(t.first))->text(), QStringLiteral("12"));
     }
 
     // Back on a tab whose offset box the user had clicked: the cursor is in the first field again.
     showTab(QStringLiteral("进出口申报单"));
-    form(1)->hxEdit()->setFocus();
+    Controls::hxEdit(*form(1))->setFocus();
     showTab(QStringLiteral("进口准照"));
     showTab(QStringLiteral("进出口申报单"));
     EXPECT_EQ(QApplication::focusWidget(), form(1)->field("e1"));
@@ -82,7 +83,7 @@ TEST_F(FormTabTest, SaveAndPrintSayWhatHappenedWithTheDocumentsNumber) {
     window->kind(1)->query()->close();
     window->FormActivate();
     showTab(QStringLiteral("进出口申报单"));
-    QLabel* number = form(1)->numberLabel();
+    QLabel* number = Controls::numberLabel(*form(1));
     EXPECT_EQ(number->text(), QStringLiteral("编号\n%1").arg(id));
     EXPECT_TRUE(form(1)->findChild<QWidget*>(Catalogue::kind(1).toolPanel)->isAncestorOf(number));
 
@@ -106,7 +107,7 @@ TEST_F(FormTabTest, SaveAndPrintSayWhatHappenedWithTheDocumentsNumber) {
     const QString pdf = install.file(QStringLiteral("out.pdf"));
     window->printOutput().setPdfFile(pdf);
     window->statusBar()->clearMessage();
-    QTest::mouseClick(form(1)->printButton(), Qt::LeftButton);
+    QTest::mouseClick(Controls::printButton(*form(1)), Qt::LeftButton);
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(status(), QStringLiteral("已打印：编号 %1").arg(newest));
 

@@ -2,6 +2,7 @@
 // it outlives the program: a print stores it, and so does Yes to the question asked when the form
 // tab is left or the program closed.
 
+#include "FormControls.h"
 #include "MainWindowFixture.h"
 #include "TestStore.h"
 
@@ -95,7 +96,7 @@ TEST_F(LayoutPersistenceTest, AMoveAnsweredNoIsLostAndAPrintKeepsIt) {
     drag(z1, Qt::ControlModifier, {10, 10}, {44, 21});
     const QString pdf = install.file("cheque.pdf");
     window->printOutput().setPdfFile(pdf);
-    QTest::mouseClick(form(4)->printButton(), Qt::LeftButton);
+    QTest::mouseClick(Controls::printButton(*form(4)), Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
 
@@ -118,12 +119,12 @@ TEST_F(LayoutPersistenceTest, MovesSizesFontsAndOffsetsAnsweredYesAtCloseOutlive
     prompter.fontAnswer->setPointSize(14);
     QTest::mouseDClick(decl->field("e6"), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
     QTest::mouseRelease(decl->field("e6"), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
-    typeInto(decl->hxEdit(), QStringLiteral("7"));
-    typeInto(decl->zxEdit(), QStringLiteral("-3"));
-    QTest::mouseClick(decl->hxRadio(), Qt::LeftButton);
+    typeInto(Controls::hxEdit(*decl), QStringLiteral("7"));
+    typeInto(Controls::zxEdit(*decl), QStringLiteral("-3"));
+    QTest::mouseClick(Controls::portraitRadio(*decl), Qt::LeftButton);
 
     // The cheque's offsets, set by the calibration sheet's adjustment.
-    CalibrationAdjust::apply(*form(4), 5, -4);
+    form(4)->showSettings(CalibrationAdjust::adjusted(form(4)->settings(), 5, -4));
 
     ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
     restart();
@@ -138,11 +139,11 @@ TEST_F(LayoutPersistenceTest, MovesSizesFontsAndOffsetsAnsweredYesAtCloseOutlive
     EXPECT_EQ(decl->field("m3")->geometry(), QRect(builtIn(1, "m3"), builtInSize(1, "m3") + QSize(20, 24)));
     EXPECT_EQ(decl->field("e6")->font().family(), QStringLiteral("新宋体"));
     EXPECT_EQ(decl->field("e6")->font().pixelSize(), 19); // 14 points at 96 pixels per inch
-    EXPECT_EQ(decl->hxEdit()->text(), QStringLiteral("7"));
-    EXPECT_EQ(decl->zxEdit()->text(), QStringLiteral("-3"));
-    EXPECT_TRUE(decl->hxRadio()->isChecked());
-    EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("5"));
-    EXPECT_EQ(form(4)->zxEdit()->text(), QStringLiteral("-4"));
+    EXPECT_EQ(Controls::hxEdit(*decl)->text(), QStringLiteral("7"));
+    EXPECT_EQ(Controls::zxEdit(*decl)->text(), QStringLiteral("-3"));
+    EXPECT_TRUE(Controls::portraitRadio(*decl)->isChecked());
+    EXPECT_EQ(Controls::hxEdit(*form(4))->text(), QStringLiteral("5"));
+    EXPECT_EQ(Controls::zxEdit(*form(4))->text(), QStringLiteral("-4"));
     // The offset files the print run reads were written from the stored offsets at the start.
     EXPECT_EQ(fileBytes("config1.txt"), QByteArray("X=7\r\nY=-3\r\n"));
     EXPECT_EQ(fileBytes("config4.txt"), QByteArray("X=5\r\nY=-4\r\n"));
@@ -183,17 +184,17 @@ TEST_F(LayoutPersistenceTest, OnAServerStoreEachPcKeepsItsOwnPrintPositionAndPic
     server.exec("update djmc set 横向 = 9, 纵向 = 2, 方向 = '纵向', 单据图片 = '/office/支票.bmp' "
                 "where 单据名称 = '支票'");
     // This PC calibrates the cheque and chooses its own picture of it.
-    CalibrationAdjust::apply(*form(4), 5, -4);
+    form(4)->showSettings(CalibrationAdjust::adjusted(form(4)->settings(), 5, -4));
     QImage white(40, 30, QImage::Format_RGB32);
     white.fill(Qt::white);
     prompter.pictureAnswer = install.file("本机支票.bmp");
     ASSERT_TRUE(white.save(prompter.pictureAnswer));
-    form(4)->pictureButton()->click();
+    Controls::pictureButton(*form(4))->click();
     restart(); // Yes: the print position is stored
-    EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("5"));
-    EXPECT_EQ(form(4)->zxEdit()->text(), QStringLiteral("-4"));
+    EXPECT_EQ(Controls::hxEdit(*form(4))->text(), QStringLiteral("5"));
+    EXPECT_EQ(Controls::zxEdit(*form(4))->text(), QStringLiteral("-4"));
     showTab(QStringLiteral("支票打印"));
-    EXPECT_EQ(form(4)->picturePathEdit()->text(), prompter.pictureAnswer);
+    EXPECT_EQ(Controls::picturePathEdit(*form(4))->text(), prompter.pictureAnswer);
     EXPECT_EQ(serverRow(), office);
 
     // Another PC, new to the server: the office's settings, not the first PC's.
@@ -204,12 +205,12 @@ TEST_F(LayoutPersistenceTest, OnAServerStoreEachPcKeepsItsOwnPrintPositionAndPic
         LayoutFile::writeBuiltinLayout(def);
     other.write("database.ini", server.ini());
     start();
-    EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("9"));
-    EXPECT_EQ(form(4)->zxEdit()->text(), QStringLiteral("2"));
-    EXPECT_TRUE(form(4)->zxRadio()->isChecked());
-    CalibrationAdjust::apply(*form(4), -1, 1);
+    EXPECT_EQ(Controls::hxEdit(*form(4))->text(), QStringLiteral("9"));
+    EXPECT_EQ(Controls::zxEdit(*form(4))->text(), QStringLiteral("2"));
+    EXPECT_TRUE(Controls::landscapeRadio(*form(4))->isChecked());
+    form(4)->showSettings(CalibrationAdjust::adjusted(form(4)->settings(), -1, 1));
     restart();
-    EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("8"));
+    EXPECT_EQ(Controls::hxEdit(*form(4))->text(), QStringLiteral("8"));
     EXPECT_EQ(serverRow(), office);
 
     // The first PC is as it left itself.
@@ -217,8 +218,8 @@ TEST_F(LayoutPersistenceTest, OnAServerStoreEachPcKeepsItsOwnPrintPositionAndPic
     Database::close();
     InstallDir::set(install.path());
     start();
-    EXPECT_EQ(form(4)->hxEdit()->text(), QStringLiteral("5"));
-    EXPECT_EQ(form(4)->zxEdit()->text(), QStringLiteral("-4"));
+    EXPECT_EQ(Controls::hxEdit(*form(4))->text(), QStringLiteral("5"));
+    EXPECT_EQ(Controls::zxEdit(*form(4))->text(), QStringLiteral("-4"));
     window.reset();
     Database::close();
 }
@@ -246,7 +247,7 @@ TEST_F(LayoutPersistenceTest, LeavingTheFormTabAsksOncePerChange) {
     // A new change is asked about; Yes stores it as a print would.
     showTab(QStringLiteral("支票打印"));
     drag(form(4)->field("z1"), Qt::ControlModifier, {10, 10}, {5, 5});
-    form(4)->zxEdit()->setText(QStringLiteral("2"));
+    Controls::zxEdit(*form(4))->setText(QStringLiteral("2"));
     showTab(QStringLiteral("附件"));
     EXPECT_EQ(questions().size(), 2);
     const IniFile ini(install.file(QStringLiteral("Kdini/支票.ini")));
@@ -268,7 +269,7 @@ TEST_F(LayoutPersistenceTest, TheCloseAsksAboutDocumentsThenFormsAndCancelKeepsT
     showTab(QStringLiteral("进出口申报单"));
     typeInto(form(1)->edit("e1"), QStringLiteral("typed"));
     drag(form(1)->field("e5"), Qt::ControlModifier, {8, 8}, {30, 12});
-    typeInto(form(1)->hxEdit(), QStringLiteral("9"));
+    typeInto(Controls::hxEdit(*form(1)), QStringLiteral("9"));
     const QByteArray layoutBefore = layoutBytes(1);
 
     prompter.answer(Prompter::Answer::No);
@@ -295,7 +296,7 @@ TEST_F(LayoutPersistenceTest, TheCloseAsksAboutDocumentsThenFormsAndCancelKeepsT
 TEST_F(LayoutPersistenceTest, AnOffsetThatCannotBeStoredKeepsTheProgramOpen) {
     start();
     showTab(QStringLiteral("进口准照"));
-    typeInto(form(2)->hxEdit(), QStringLiteral("abc"));
+    typeInto(Controls::hxEdit(*form(2)), QStringLiteral("abc"));
     prompter.answer(Prompter::Answer::Yes);
     EXPECT_FALSE(window->close());
     ASSERT_EQ(prompter.messages.size(), 2) << prompter.texts().join('|').toStdString();

@@ -1,4 +1,5 @@
 #include "CupsServer.h"
+#include "FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/DocumentKind.h"
@@ -50,7 +51,7 @@ TEST_F(PreviewWindowTest, PreviewAndExportStoreNothingAndShowWhatIsTyped) {
             dialog->findChild<QPushButton*>(QStringLiteral("previewClose"))->click();
         });
     });
-    QTest::mouseClick(f->previewButton(), Qt::LeftButton);
+    QTest::mouseClick(Controls::previewButton(*f), Qt::LeftButton);
 
     EXPECT_EQ(title, QStringLiteral("打印预览 - 进出口申报单"));
     EXPECT_EQ(status, QStringLiteral("未找到打印机，按 A4 纸预览"));

@@ -1,3 +1,4 @@
+#include "FormControls.h"
 #include "MainWindowFixture.h"
 
 #include "app/DocumentKind.h"
@@ -33,7 +34,7 @@ namespace {
 QStringList templateNames(TForm1& w) {
     QStringList names;
     for (int k = 1; k <= 4; ++k)
-        names << w.kind(k)->form()->templateNameEdit()->text();
+        names << Controls::templateNameEdit(*w.kind(k)->form())->text();
     return names;
 }
 
@@ -146,10 +147,10 @@ TEST_F(MainWindowTest, FocusEnteringAFormTabAssignsItsTemplateName) {
     start();
     showTab(QStringLiteral("进口准照"));
     KindForm* permit = form(2);
-    QLineEdit* kname = permit->templateNameEdit();
+    QLineEdit* kname = Controls::templateNameEdit(*permit);
     window->findChild<QToolBar*>("RzToolbar1")->setFocus();
     kname->setText(QStringLiteral("别的模板"));
-    permit->hxEdit()->setFocus();
+    Controls::hxEdit(*permit)->setFocus();
     EXPECT_EQ(kname->text(), QStringLiteral("进口单2"));
 }
 

@@ -1,3 +1,4 @@
+#include "FormControls.h"
 #include "data/Schema.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
@@ -345,7 +346,7 @@ TEST(KindForm, EveryFieldControlAtItsPlaceInTabOrder) {
         KindForm form(k);
         form.resize(1100, 700);
         form.show();
-        QWidget* canvas = form.canvas();
+        QWidget* canvas = Controls::canvas(form);
         ASSERT_NE(canvas, nullptr);
         ASSERT_EQ(form.fieldsInTabOrder().size(), k.fields.size());
         const int fontPx = k.number == 4 ? 13 : 15;
@@ -378,7 +379,7 @@ TEST(KindForm, EveryFieldControlAtItsPlaceInTabOrder) {
         EXPECT_EQ(form.edit(k.fields.first().name) != nullptr, k.fields.first().kind == ControlKind::Edit);
 
         for (const Catalogue::HiddenEditDef& h : k.hiddenEdits) {
-            QLineEdit* e = form.hiddenEdit(h.name);
+            QLineEdit* e = Controls::hiddenEdit(form, h.name);
             ASSERT_NE(e, nullptr);
             EXPECT_EQ(e->parentWidget(), canvas);
             EXPECT_EQ(e->objectName(), h.name);
@@ -440,8 +441,8 @@ TEST(KindForm, ToolPanelControlsAndCaptions) {
         EXPECT_EQ(form.addButton(), button(k.addButton));
         EXPECT_EQ(form.saveButton(), button(k.saveButton));
         EXPECT_EQ(form.deleteButton(), button(k.deleteButton));
-        EXPECT_EQ(form.printButton(), button(k.printButton));
-        EXPECT_EQ(form.pictureButton(), button(k.pictureButton));
+        EXPECT_EQ(Controls::printButton(form), button(k.printButton));
+        EXPECT_EQ(Controls::pictureButton(form), button(k.pictureButton));
 
         // Left to right: Add, Save, Delete, Print; the cheque has Delete before Save.
         QVector<QWidget*> order{button(k.addButton), button(k.saveButton), button(k.deleteButton),
@@ -458,12 +459,12 @@ TEST(KindForm, ToolPanelControlsAndCaptions) {
         auto* hxd = panel->findChild<QRadioButton*>(k.hxRadio);
         auto* zxd = panel->findChild<QRadioButton*>(k.zxRadio);
         ASSERT_TRUE(hx && zx && djtp && kname && hxd && zxd);
-        EXPECT_EQ(form.hxEdit(), hx);
-        EXPECT_EQ(form.zxEdit(), zx);
-        EXPECT_EQ(form.picturePathEdit(), djtp);
-        EXPECT_EQ(form.templateNameEdit(), kname);
-        EXPECT_EQ(form.hxRadio(), hxd);
-        EXPECT_EQ(form.zxRadio(), zxd);
+        EXPECT_EQ(Controls::hxEdit(form), hx);
+        EXPECT_EQ(Controls::zxEdit(form), zx);
+        EXPECT_EQ(Controls::picturePathEdit(form), djtp);
+        EXPECT_EQ(Controls::templateNameEdit(form), kname);
+        EXPECT_EQ(Controls::portraitRadio(form), hxd);
+        EXPECT_EQ(Controls::landscapeRadio(form), zxd);
         EXPECT_FALSE(kname->isVisible());
         EXPECT_TRUE(djtp->text().isEmpty());
         EXPECT_EQ(hxd->text(), QString::fromUtf8("横向"));
@@ -492,7 +493,7 @@ TEST(KindForm, ToolPanelControlsAndCaptions) {
         auto* dycg = panel->findChild<QCheckBox*>("dycg");
         if (k.number == 4) {
             ASSERT_NE(dycg, nullptr);
-            EXPECT_EQ(form.noStubCheck(), dycg);
+            EXPECT_EQ(Controls::noStubCheck(form), dycg);
             EXPECT_EQ(dycg->text(), QString::fromUtf8("不打印存根(横向约：-60)"));
             EXPECT_GT(dycg->y(), hx->geometry().bottom());
             EXPECT_LT(dycg->geometry().right(), order[0]->x());
@@ -520,11 +521,11 @@ TEST(KindForm, ToolPanelStaysReachableOnSmallAndWideScreens) {
                     EXPECT_TRUE(panel->rect().contains(w->geometry()))
                         << w->objectName().toStdString() << " at " << w->geometry().x() << "+"
                         << w->geometry().width();
-            QLineEdit* path = form.picturePathEdit();
+            QLineEdit* path = Controls::picturePathEdit(form);
             EXPECT_GE(path->width(), 160);
-            EXPECT_LT(path->geometry().right(), form.pictureButton()->x());
+            EXPECT_LT(path->geometry().right(), Controls::pictureButton(form)->x());
             // Read left to right, then top to bottom: the path comes after the print button.
-            const QRect print = form.printButton()->geometry();
+            const QRect print = Controls::printButton(form)->geometry();
             EXPECT_TRUE(path->x() > print.right() || path->y() > print.bottom());
         }
     }
@@ -541,9 +542,9 @@ TEST(KindForm, ToolPanelIsOneLineAt1280Pixels) {
         auto* panel = form.findChild<ToolPanel*>(k.toolPanel);
         ASSERT_NE(panel, nullptr);
         EXPECT_FALSE(panel->isWrapped());
-        const QRect number = form.numberLabel()->geometry();
-        EXPECT_GT(number.left(), form.previewButton()->geometry().right());
-        EXPECT_LT(number.right(), form.picturePathEdit()->x());
+        const QRect number = Controls::numberLabel(form)->geometry();
+        EXPECT_GT(number.left(), Controls::previewButton(form)->geometry().right());
+        EXPECT_LT(number.right(), Controls::picturePathEdit(form)->x());
         EXPECT_TRUE(panel->rect().contains(number));
     }
 }
@@ -552,7 +553,7 @@ TEST(KindForm, ChequeExtrasAndSearchBar) {
     KindForm form(Catalogue::kind(4));
     form.resize(1200, 800);
     form.show();
-    QWidget* jzpan = form.canvas();
+    QWidget* jzpan = Controls::canvas(form);
 
     auto* szd = jzpan->findChild<QDateEdit*>("szd");
     ASSERT_NE(szd, nullptr);
@@ -567,7 +568,7 @@ TEST(KindForm, ChequeExtrasAndSearchBar) {
     ASSERT_TRUE(yw && zw && dyhl);
     EXPECT_EQ(form.englishRadio(), yw);
     EXPECT_EQ(form.chineseRadio(), zw);
-    EXPECT_EQ(form.crossingCheck(), dyhl);
+    EXPECT_EQ(Controls::crossingCheck(form), dyhl);
     EXPECT_EQ(yw->text(), QString::fromUtf8("英文"));
     EXPECT_EQ(zw->text(), QString::fromUtf8("中文"));
     EXPECT_EQ(dyhl->text(), QString::fromUtf8("打印划线"));
@@ -582,13 +583,13 @@ TEST(KindForm, ChequeExtrasAndSearchBar) {
     zw->click();
     EXPECT_TRUE(zw->isChecked());
     EXPECT_FALSE(yw->isChecked());
-    EXPECT_TRUE(form.hxRadio()->isChecked());
-    form.zxRadio()->click();
-    EXPECT_TRUE(form.zxRadio()->isChecked());
-    EXPECT_FALSE(form.hxRadio()->isChecked());
+    EXPECT_TRUE(Controls::portraitRadio(form)->isChecked());
+    Controls::landscapeRadio(form)->click();
+    EXPECT_TRUE(Controls::landscapeRadio(form)->isChecked());
+    EXPECT_FALSE(Controls::portraitRadio(form)->isChecked());
     EXPECT_TRUE(zw->isChecked());
 
-    QLineEdit* hl = form.marker();
+    QLineEdit* hl = Controls::marker(form);
     ASSERT_NE(hl, nullptr);
     EXPECT_EQ(hl->objectName(), "hl");
     EXPECT_EQ(hl->text(), "/");
@@ -618,7 +619,7 @@ TEST(KindForm, ChequeExtrasAndSearchBar) {
     // The trade forms have none of these.
     KindForm decl(Catalogue::kind(1));
     EXPECT_EQ(decl.datePicker(), nullptr);
-    EXPECT_EQ(decl.marker(), nullptr);
+    EXPECT_EQ(Controls::marker(decl), nullptr);
     EXPECT_EQ(decl.searchEdit(), nullptr);
     EXPECT_EQ(decl.gridHolder(), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "EditorHarness.h"
+#include "FormControls.h"
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
 #include "common/Fonts.h"
@@ -124,7 +125,7 @@ TEST_F(FontAndLayoutTest, MoveOnAScrolledCanvasStoresCanvasCoordinates) {
 // A restart is a fresh form tab reading the layout file, as the template load does.
 QWidget* afterRestart(int kind, const QString& name, std::unique_ptr<KindForm>& keep) {
     keep = std::make_unique<KindForm>(Catalogue::kind(kind));
-    keep->templateNameEdit()->setText(Catalogue::kind(kind).templateName);
+    Controls::templateNameEdit(*keep)->setText(Catalogue::kind(kind).templateName);
     LayoutFile::LoadLayout(*keep);
     return keep->field(name);
 }

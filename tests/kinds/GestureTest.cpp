@@ -1,4 +1,5 @@
 #include "EditorHarness.h"
+#include "FormControls.h"
 #include "ScriptedPrompter.h"
 #include "kinds/TemplatePicture.h"
 
@@ -164,7 +165,7 @@ TEST_F(GestureTest, ControlsOutsideLayoutEditingKeepTheirPlace) {
                            permit["b16"],
                            permit.form->picture(),
                            cheque.form->englishRadio(),
-                           cheque.form->crossingCheck()};
+                           Controls::crossingCheck(*cheque.form)};
     for (QWidget* w : others) {
         SCOPED_TRACE(w->objectName().toStdString());
         const QRect before = w->geometry();

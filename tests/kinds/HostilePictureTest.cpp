@@ -2,6 +2,7 @@
 // answering, the form keeps the picture it showed, and the clerk is told why.
 
 #include "EmfWriter.h"
+#include "FormControls.h"
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
 #include "common/AppError.h"
@@ -84,7 +85,7 @@ protected:
                                                 [this](const AppError& e) { prompter.showError(e.text()); });
         for (int n = 1; n <= 4; ++n) {
             forms.push_back(std::make_unique<KindForm>(Catalogue::kind(n)));
-            forms.back()->templateNameEdit()->setText(Catalogue::kind(n).templateName);
+            Controls::templateNameEdit(*forms.back())->setText(Catalogue::kind(n).templateName);
             store->attach(*forms.back());
         }
         // Short enough for a test to wait past, long enough for a small picture on a busy machine.
@@ -99,7 +100,7 @@ protected:
     }
 
     KindForm& form(int n) { return *forms[n - 1]; }
-    void show(int n, const QString& path) { form(n).picturePathEdit()->setText(path); }
+    void show(int n, const QString& path) { Controls::picturePathEdit(form(n))->setText(path); }
     // Waits until no form is decoding any more.
     bool settled(int timeoutMs = 30000) {
         return QTest::qWaitFor(
@@ -181,7 +182,7 @@ TEST_F(HostilePictureTest, MetafilesThatBrokeTheProgram) {
         }
         EXPECT_EQ(form(1).picture()->image(), before1);
         EXPECT_EQ(form(2).picture()->image(), before2);
-        EXPECT_EQ(form(1).picturePathEdit()->text(), path);
+        EXPECT_EQ(Controls::picturePathEdit(form(1))->text(), path);
     }
 }
 

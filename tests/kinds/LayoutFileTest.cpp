@@ -1,4 +1,5 @@
 #include "kinds/LayoutFile.h"
+#include "FormControls.h"
 #include "TempInstall.h"
 #include "common/AppError.h"
 #include "common/Fonts.h"
@@ -17,7 +18,7 @@ namespace {
 
 struct Form {
     explicit Form(int n, const QString& name = QString()) : form(Catalogue::kind(n)) {
-        form.templateNameEdit()->setText(name.isEmpty() ? Catalogue::kind(n).templateName : name);
+        Controls::templateNameEdit(form)->setText(name.isEmpty() ? Catalogue::kind(n).templateName : name);
     }
     QWidget* f(const char* name) const { return form.field(QString::fromLatin1(name)); }
     KindForm form;

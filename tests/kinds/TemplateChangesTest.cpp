@@ -1,4 +1,5 @@
 #include "kinds/TemplateChanges.h"
+#include "FormControls.h"
 #include "TempInstall.h"
 #include "common/Fonts.h"
 #include "databound/FieldEdit.h"
@@ -43,9 +44,9 @@ TEST(TemplateChanges, WhatTheStoresKeepCountsAsAChange) {
         {"face", [](KindForm& f) { f.field("e6")->setFont(Fonts::pixelFont("DejaVu Serif", 16)); }, true},
         {"size", [](KindForm& f) { f.field("e6")->setFont(Fonts::pixelFont(Fonts::formFace(), 20)); }, true},
         {"check box moved", [](KindForm& f) { f.field("c2")->move(0, 0); }, true},
-        {"horizontal offset", [](KindForm& f) { f.hxEdit()->setText("3"); }, true},
-        {"vertical offset", [](KindForm& f) { f.zxEdit()->setText("-1"); }, true},
-        {"orientation", [](KindForm& f) { f.hxRadio()->setChecked(true); }, true},
+        {"horizontal offset", [](KindForm& f) { Controls::hxEdit(f)->setText("3"); }, true},
+        {"vertical offset", [](KindForm& f) { Controls::zxEdit(f)->setText("-1"); }, true},
+        {"orientation", [](KindForm& f) { Controls::portraitRadio(f)->setChecked(true); }, true},
         {"bold",
          [](KindForm& f) {
              QFont bold = f.field("e6")->font();
@@ -82,7 +83,7 @@ TEST(TemplateChanges, ADeclinedChangeIsAskedAboutOnce) {
     TempInstall install;
     LoadedForm loaded;
     TemplateChanges& changes = loaded.form.changes();
-    loaded.form.hxEdit()->setText("5");
+    Controls::hxEdit(loaded.form)->setText("5");
     changes.declined();
     EXPECT_TRUE(changes.isChanged());
     EXPECT_FALSE(changes.needsAsking());
@@ -91,5 +92,5 @@ TEST(TemplateChanges, ADeclinedChangeIsAskedAboutOnce) {
     // Loading the template again puts the stored state back.
     loaded.load();
     EXPECT_FALSE(changes.isChanged());
-    EXPECT_EQ(loaded.form.hxEdit()->text(), "0");
+    EXPECT_EQ(Controls::hxEdit(loaded.form)->text(), "0");
 }

@@ -1,4 +1,5 @@
 #include "kinds/TemplateStore.h"
+#include "FormControls.h"
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
 #include "common/AppError.h"
@@ -65,7 +66,7 @@ protected:
     }
     std::unique_ptr<KindForm> form(int n) {
         auto f = std::make_unique<KindForm>(Catalogue::kind(n));
-        f->templateNameEdit()->setText(Catalogue::kind(n).templateName);
+        Controls::templateNameEdit(*f)->setText(Catalogue::kind(n).templateName);
         store->attach(*f);
         return f;
     }
@@ -110,24 +111,24 @@ TEST_F(TemplateStoreTest, LoadTemplateReadsOffsetsOrientationAndLayout) {
         sql(QString::fromUtf8("update djmc set 横向=?, 纵向=?, 方向=? where 单据名称='进口单3'"),
             {c.h, c.z, c.direction});
         auto f = form(3);
-        f->hxRadio()->setChecked(!c.landscape); // the load must turn it
-        f->zxRadio()->setChecked(c.landscape);
+        Controls::portraitRadio(*f)->setChecked(!c.landscape); // the load must turn it
+        Controls::landscapeRadio(*f)->setChecked(c.landscape);
         store->LoadTemplate(*f);
-        EXPECT_EQ(f->hxEdit()->text(), QString(c.hText));
-        EXPECT_EQ(f->zxEdit()->text(), QString(c.zText));
-        EXPECT_EQ(f->hxRadio()->isChecked(), c.landscape);
-        EXPECT_EQ(f->zxRadio()->isChecked(), !c.landscape);
+        EXPECT_EQ(Controls::hxEdit(*f)->text(), QString(c.hText));
+        EXPECT_EQ(Controls::zxEdit(*f)->text(), QString(c.zText));
+        EXPECT_EQ(Controls::portraitRadio(*f)->isChecked(), c.landscape);
+        EXPECT_EQ(Controls::landscapeRadio(*f)->isChecked(), !c.landscape);
         EXPECT_EQ(f->field("f5")->pos(), QPoint(300, 32));
         EXPECT_EQ(f->field("g1")->pos(), QPoint(200, 50));
     }
     // No row at all reads as Null.
     sql(QString::fromUtf8("delete from djmc where 单据名称='进口单3'"));
     auto f = form(3);
-    f->hxRadio()->setChecked(true);
-    f->hxEdit()->setText("5");
+    Controls::portraitRadio(*f)->setChecked(true);
+    Controls::hxEdit(*f)->setText("5");
     store->LoadTemplate(*f);
-    EXPECT_EQ(f->hxEdit()->text(), QString("0"));
-    EXPECT_TRUE(f->zxRadio()->isChecked());
+    EXPECT_EQ(Controls::hxEdit(*f)->text(), QString("0"));
+    EXPECT_TRUE(Controls::landscapeRadio(*f)->isChecked());
 }
 
 TEST_F(TemplateStoreTest, ANewStoreAsksForThePaperEachFormNeeds) {
@@ -147,8 +148,9 @@ TEST_F(TemplateStoreTest, ANewStoreAsksForThePaperEachFormNeeds) {
         const QVariant before = row(name).value(2);
         auto f = form(c.kind);
         store->LoadTemplate(*f);
-        EXPECT_EQ(f->printOrientation(), c.paper);
-        const QRadioButton* checked = f->hxRadio()->isChecked() ? f->hxRadio() : f->zxRadio();
+        EXPECT_EQ(f->page().printOrientation(), c.paper);
+        const QRadioButton* checked = Controls::portraitRadio(*f)->isChecked() ? Controls::portraitRadio(*f)
+                                                                               : Controls::landscapeRadio(*f);
         EXPECT_TRUE(checked->isChecked());
         EXPECT_EQ(checked->text(), QString::fromUtf8(c.radio));
         store->StoreTemplateRow(*f);
@@ -159,16 +161,16 @@ TEST_F(TemplateStoreTest, ANewStoreAsksForThePaperEachFormNeeds) {
 TEST_F(TemplateStoreTest, StoreTemplateRow) {
     auto f = form(1);
     const QString name = Catalogue::kind(1).templateName;
-    f->hxEdit()->setText("15");
-    f->zxEdit()->setText("-3");
-    f->hxRadio()->setChecked(true);
+    Controls::hxEdit(*f)->setText("15");
+    Controls::zxEdit(*f)->setText("-3");
+    Controls::portraitRadio(*f)->setChecked(true);
     store->StoreTemplateRow(*f);
     EXPECT_EQ(row(name).mid(0, 3), (QVariantList{15, -3, hx}));
 
     // A lone minus sign: the conversion error quotes it, and nothing of the row changes.
-    f->hxEdit()->setText("-");
-    f->zxEdit()->setText("9");
-    f->zxRadio()->setChecked(true);
+    Controls::hxEdit(*f)->setText("-");
+    Controls::zxEdit(*f)->setText("9");
+    Controls::landscapeRadio(*f)->setChecked(true);
     try {
         store->StoreTemplateRow(*f);
         FAIL() << "no error";
@@ -178,17 +180,17 @@ TEST_F(TemplateStoreTest, StoreTemplateRow) {
     EXPECT_EQ(row(name).mid(0, 3), (QVariantList{15, -3, hx}));
 
     // Read as the offset files are: leading blanks and a sign, decimal digits only.
-    f->hxEdit()->setText(" 5");
-    f->zxEdit()->setText("+7");
+    Controls::hxEdit(*f)->setText(" 5");
+    Controls::zxEdit(*f)->setText("+7");
     store->StoreTemplateRow(*f);
     EXPECT_EQ(row(name).mid(0, 3), (QVariantList{5, 7, zx}));
-    f->hxEdit()->setText("0x10");
+    Controls::hxEdit(*f)->setText("0x10");
     EXPECT_THROW(store->StoreTemplateRow(*f), AppError);
     EXPECT_EQ(row(name).mid(0, 3), (QVariantList{5, 7, zx}));
 
     // Empty edits store 0.
-    f->hxEdit()->setText("");
-    f->zxEdit()->setText("");
+    Controls::hxEdit(*f)->setText("");
+    Controls::zxEdit(*f)->setText("");
     store->StoreTemplateRow(*f);
     EXPECT_EQ(row(name).mid(0, 3), (QVariantList{0, 0, zx}));
 }
@@ -197,8 +199,8 @@ TEST_F(TemplateStoreTest, MissingRowIsCreatedWithItsName) {
     const QString name = Catalogue::kind(2).templateName;
     sql(QString::fromUtf8("delete from djmc where 单据名称=?"), {name});
     auto f = form(2);
-    f->hxEdit()->setText("7");
-    f->zxEdit()->setText("8");
+    Controls::hxEdit(*f)->setText("7");
+    Controls::zxEdit(*f)->setText("8");
     store->StoreTemplateRow(*f);
     EXPECT_EQ(rowCount(name), 1);
     EXPECT_EQ(row(name).mid(0, 3), (QVariantList{7, 8, zx}));
@@ -218,34 +220,34 @@ TEST_F(TemplateStoreTest, FormTabShownPutsTheStoredPictureInPlace) {
 
     // Null path: the name is assigned, the edit and picture stay.
     store->formTabShown(*f);
-    EXPECT_EQ(f->templateNameEdit()->text(), Catalogue::kind(4).templateName);
-    EXPECT_EQ(f->picturePathEdit()->text(), QString());
+    EXPECT_EQ(Controls::templateNameEdit(*f)->text(), Catalogue::kind(4).templateName);
+    EXPECT_EQ(Controls::picturePathEdit(*f)->text(), QString());
     EXPECT_EQ(f->picture()->image(), builtin);
 
     const QString path = picture("cheque.jpg", "JPEG", Qt::blue);
     sql(QString::fromUtf8("update djmc set 单据图片=? where 单据名称='支票'"), {path});
     store->formTabShown(*f);
-    EXPECT_EQ(f->picturePathEdit()->text(), path);
+    EXPECT_EQ(Controls::picturePathEdit(*f)->text(), path);
     ASSERT_TRUE(settled(*f));
     EXPECT_EQ(f->picture()->image().size(), QSize(40, 30)); // the cheque's own size
     EXPECT_TRUE(prompter.messages.isEmpty());
 
-    f->templateNameEdit()->setText("x");
+    Controls::templateNameEdit(*f)->setText("x");
     store->formTabEntered(*f);
-    EXPECT_EQ(f->templateNameEdit()->text(), Catalogue::kind(4).templateName);
+    EXPECT_EQ(Controls::templateNameEdit(*f)->text(), Catalogue::kind(4).templateName);
 }
 
 TEST_F(TemplateStoreTest, PictureThatCannotBeLoadedKeepsThePreviousOne) {
     auto f = form(1);
     const QString good = picture("good.bmp", "BMP", Qt::green);
-    f->picturePathEdit()->setText(good);
+    Controls::picturePathEdit(*f)->setText(good);
     ASSERT_TRUE(settled(*f));
     const QImage shown = f->picture()->image();
     ASSERT_EQ(shown.size(), QSize(40, 30)); // stretched when painted, kept at its own size
     ASSERT_EQ(shown.pixelColor(0, 0), QColor(Qt::green));
 
     inst.write("bad.jpg", "this is no picture");
-    f->picturePathEdit()->setText(inst.file("bad.jpg"));
+    Controls::picturePathEdit(*f)->setText(inst.file("bad.jpg"));
     ASSERT_TRUE(settled(*f));
     ASSERT_EQ(prompter.messages.size(), 1);
     const auto& m = prompter.messages[0];
@@ -254,10 +256,10 @@ TEST_F(TemplateStoreTest, PictureThatCannotBeLoadedKeepsThePreviousOne) {
     EXPECT_EQ(m.buttons, Prompter::Buttons::Ok);
     EXPECT_TRUE(m.text.contains(inst.file("bad.jpg"))) << m.text.toStdString();
     EXPECT_EQ(f->picture()->image(), shown);
-    EXPECT_EQ(f->picturePathEdit()->text(), inst.file("bad.jpg"));
+    EXPECT_EQ(Controls::picturePathEdit(*f)->text(), inst.file("bad.jpg"));
 
     // Emptying the edit keeps the picture and says nothing.
-    f->picturePathEdit()->clear();
+    Controls::picturePathEdit(*f)->clear();
     EXPECT_FALSE(store->isLoadingPicture(*f));
     EXPECT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(f->picture()->image(), shown);
@@ -270,32 +272,32 @@ TEST_F(TemplateStoreTest, ChooseTemplatePicture) {
 
     // Cancel: nothing changes.
     prompter.pictureAnswer.clear();
-    f->pictureButton()->click();
+    Controls::pictureButton(*f)->click();
     EXPECT_EQ(prompter.pictureRequests, 1);
     EXPECT_TRUE(row(name).value(3).isNull());
-    EXPECT_EQ(f->picturePathEdit()->text(), QString());
+    EXPECT_EQ(Controls::picturePathEdit(*f)->text(), QString());
     EXPECT_EQ(f->picture()->image(), builtin);
 
     // A chosen file is stored at once and shown.
     prompter.pictureAnswer = picture("a.jpg", "JPEG", Qt::red);
-    f->pictureButton()->click();
+    Controls::pictureButton(*f)->click();
     ASSERT_TRUE(settled(*f));
     EXPECT_EQ(row(name).value(3).toString(), prompter.pictureAnswer);
-    EXPECT_EQ(f->picturePathEdit()->text(), prompter.pictureAnswer);
+    EXPECT_EQ(Controls::picturePathEdit(*f)->text(), prompter.pictureAnswer);
     EXPECT_EQ(f->picture()->image().size(), QSize(40, 30));
 
     // A chosen file that does not load is stored all the same, reported once, and the picture
     // shown before stays.
     const QImage shown = f->picture()->image();
     prompter.pictureAnswer = inst.file("gone.bmp");
-    f->pictureButton()->click();
+    Controls::pictureButton(*f)->click();
     ASSERT_TRUE(settled(*f));
     EXPECT_EQ(row(name).value(3).toString(), inst.file("gone.bmp"));
     EXPECT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(f->picture()->image(), shown);
 
     // The same file again: stored again, loaded (and reported) once more.
-    f->pictureButton()->click();
+    Controls::pictureButton(*f)->click();
     ASSERT_TRUE(settled(*f));
     EXPECT_EQ(prompter.messages.size(), 2);
 }

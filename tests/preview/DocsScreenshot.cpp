@@ -4,6 +4,7 @@
 //       --gtest_filter='*DocsScreenshot*'   (writes $TRFP_DOCS, normally <source>/docs)
 
 #include "CupsServer.h"
+#include "FormControls.h"
 #include "PrintFixture.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
@@ -32,7 +33,7 @@ TEST_F(DocsScreenshot, DISABLED_PreviewOfAFilledDeclaration) {
     f.edit(QStringLiteral("e5"))->setText(QStringLiteral("CIF 12500"));
     f.edit(QStringLiteral("e11"))->setText(QStringLiteral("GENERAL TRADE"));
     f.edit(QStringLiteral("e12"))->setText(QStringLiteral("COSCO V.026E"));
-    f.hxRadio()->setChecked(true);
+    Controls::portraitRadio(f)->setChecked(true);
     PreviewDialog dialog(f, PreviewDocuments{});
     ASSERT_TRUE(dialog.build());
     dialog.setWindowState(Qt::WindowNoState);

@@ -2,6 +2,7 @@
 // picture lies under them at the print's scale, and texts off the printable area are named.
 
 #include "CupsServer.h"
+#include "FormControls.h"
 #include "PdfWords.h"
 #include "PrintFixture.h"
 #include "PrivateCups.h"
@@ -82,15 +83,15 @@ TEST_F(PreviewTest, PlacesEveryTextWhereThePrintRunDoes) {
         SCOPED_TRACE(c.kind);
         KindForm& f = form(c.kind);
         fill(f);
-        if (f.crossingCheck())
-            f.crossingCheck()->setChecked(true);
-        f.hxEdit()->setText(QString::fromLatin1(c.hx));
-        f.zxEdit()->setText(QString::fromLatin1(c.zx));
-        (c.portrait ? f.hxRadio() : f.zxRadio())->setChecked(true);
+        if (Controls::crossingCheck(f))
+            Controls::crossingCheck(f)->setChecked(true);
+        Controls::hxEdit(f)->setText(QString::fromLatin1(c.hx));
+        Controls::zxEdit(f)->setText(QString::fromLatin1(c.zx));
+        (c.portrait ? Controls::portraitRadio(f) : Controls::landscapeRadio(f))->setChecked(true);
 
         RecordingTarget previewed, printed;
         const PreviewPage page = PreviewPage::build(f, previewed);
-        PrintRun::print(f, *store, printed);
+        PrintRun::print(f.page(), printed, store->storing(f));
 
         ASSERT_EQ(page.texts.size(), printed.texts.size());
         ASSERT_EQ(previewed.texts.size(), printed.texts.size());
@@ -131,11 +132,11 @@ TEST_F(PreviewTest, PlacesEveryTextWhereThePrintRunDoes) {
 TEST_F(PreviewTest, CalibrationSheetNamesFieldsByTheirCaption) {
     KindForm& f = form(4);
     fill(f);
-    f.zxRadio()->setChecked(true);
+    Controls::landscapeRadio(f)->setChecked(true);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
     const std::unique_ptr<PrinterTarget> target = PrinterTarget::pdfFile(pdf);
-    CalibrationSheet::print(f, *target);
+    CalibrationSheet::print(f.page(), *target);
     const QVector<Page> pages = readWords(pdf);
     ASSERT_EQ(pages.size(), 1);
     QStringList words;
@@ -192,13 +193,13 @@ TEST_F(PreviewTest, ExportedPdfIsNamedByTheFormsCaptionAndNumber) {
 TEST_F(PreviewTest, PdfExportHoldsThePrintRunsTextsAndThePictureOnlyWhenAsked) {
     KindForm& f = form(1);
     fill(f);
-    f.hxEdit()->setText(QStringLiteral("4"));
-    f.zxEdit()->setText(QStringLiteral("-3"));
+    Controls::hxEdit(f)->setText(QStringLiteral("4"));
+    Controls::zxEdit(f)->setText(QStringLiteral("-3"));
     showPicture(f);
     QTemporaryDir dir;
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
     output.setPdfFile(printed);
-    PrintRun::print(f, *store, output);
+    PrintRun::print(f.page(), output, store->storing(f));
     const QVector<Page> want = readWords(printed);
     ASSERT_EQ(want.size(), 1);
     ASSERT_GT(want.first().words.size(), 20);
@@ -246,8 +247,8 @@ TEST_F(PreviewTest, WithoutAPrinterShowsA4AndNamesEveryTextThatWillNotFit) {
     fill(f);
     f.edit(QStringLiteral("z18"))->setText(QStringLiteral("二〇二六年十二月二十日星期日"));
     f.edit(QStringLiteral("z23"))->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"));
-    f.hxRadio()->setChecked(true);
-    f.hxEdit()->setText(QStringLiteral("-60"));
+    Controls::portraitRadio(f)->setChecked(true);
+    Controls::hxEdit(f)->setText(QStringLiteral("-60"));
     EXPECT_EQ(Catalogue::fieldLabel(f.def(), QStringLiteral("z18")), QStringLiteral("出票日期(z18)"));
     EXPECT_EQ(Catalogue::fieldLabel(f.def(), QStringLiteral("z1")), QStringLiteral("存根出票全称(z1)"));
     EXPECT_EQ(Catalogue::fieldLabel(Catalogue::kind(1), QStringLiteral("e1")), QStringLiteral("e1"));
@@ -256,7 +257,7 @@ TEST_F(PreviewTest, WithoutAPrinterShowsA4AndNamesEveryTextThatWillNotFit) {
     PreviewDocuments single;
     single.print = [&] {
         printed = true;
-        PrintRun::print(f, *store, output);
+        PrintRun::print(f.page(), output, store->storing(f));
     };
     PreviewDialog dialog(f, single);
     ASSERT_TRUE(dialog.build());
@@ -324,9 +325,9 @@ TEST_F(PreviewTest, WithoutTheStubItsFieldsAreNeitherPreviewedNorExported) {
     CupsServer server(nobody.filePath(QStringLiteral("cups.sock"))); // A4 without a printer
     KindForm& f = form(4);
     fill(f);
-    f.hxRadio()->setChecked(true);
-    f.hxEdit()->setText(QStringLiteral("-60"));
-    f.noStubCheck()->setChecked(true);
+    Controls::portraitRadio(f)->setChecked(true);
+    Controls::hxEdit(f)->setText(QStringLiteral("-60"));
+    Controls::noStubCheck(f)->setChecked(true);
     QStringList body{QStringLiteral("x1")};
     for (int i = 17; i <= 24; ++i)
         body << QStringLiteral("z%1").arg(i);
@@ -343,8 +344,8 @@ TEST_F(PreviewTest, WithoutTheStubItsFieldsAreNeitherPreviewedNorExported) {
 
     // Exported at no offset on a sheet wide enough for the whole cheque, where the stub's fields
     // would lie on the page.
-    f.hxEdit()->setText(QStringLiteral("0"));
-    f.zxRadio()->setChecked(true);
+    Controls::hxEdit(f)->setText(QStringLiteral("0"));
+    Controls::landscapeRadio(f)->setChecked(true);
     const QString pdf = nobody.filePath(QStringLiteral("cheque.pdf"));
     QPrinter a4(QPrinter::HighResolution);
     a4.setOutputFormat(QPrinter::PdfFormat);
@@ -376,8 +377,8 @@ TEST_F(PreviewTest, OnAQueueWithMarginsTextsInTheMarginAreNamed) {
     for (const QString& name : f.def().printOrder)
         if (FieldMemo* memo = f.memo(name))
             memo->clear(); // the one-line fields are measured here
-    f.hxRadio()->setChecked(true);
-    f.zxEdit()->setText(QStringLiteral("-2"));
+    Controls::portraitRadio(f)->setChecked(true);
+    Controls::zxEdit(f)->setText(QStringLiteral("-2"));
     PreviewDialog dialog(f, PreviewDocuments{});
     ASSERT_TRUE(dialog.build());
     EXPECT_TRUE(dialog.printerFound());

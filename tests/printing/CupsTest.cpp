@@ -4,6 +4,7 @@
 // as its default, and the same program with no queue at all.
 
 #include "CupsServer.h"
+#include "FormControls.h"
 #include "PrintFixture.h"
 #include "PrivateCups.h"
 #include "databound/FieldEdit.h"
@@ -91,11 +92,12 @@ TEST_F(CupsTest, WithoutAQueueTheRunStopsBeforeStoringOrPrintingAnything) {
     KindForm& f = form(4);
     fill(f);
     setTemplateRow(4, 4, 5, QStringLiteral("纵向"));
-    f.hxEdit()->setText(QStringLiteral("7"));
-    f.zxEdit()->setText(QStringLiteral("-8"));
-    f.hxRadio()->setChecked(true);
+    Controls::hxEdit(f)->setText(QStringLiteral("7"));
+    Controls::zxEdit(f)->setText(QStringLiteral("-8"));
+    Controls::portraitRadio(f)->setChecked(true);
 
-    EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, output); }), QStringLiteral("不能初始化打印机！"));
+    EXPECT_EQ(errorOf([&] { PrintRun::print(f.page(), output, store->storing(f)); }),
+              QStringLiteral("不能初始化打印机！"));
     EXPECT_EQ(templateRow(4), (QVariantList{4, 5, QStringLiteral("纵向")}));
     EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("Kdini/支票.ini"))));
 }
@@ -115,9 +117,9 @@ TEST_F(CupsTest, ChequeOnTheDefaultQueueComesOutAsOnePage) {
 
     KindForm& f = form(4);
     fill(f);
-    f.crossingCheck()->setChecked(true);
-    f.zxRadio()->setChecked(true);
-    PrintRun::print(f, *store, output);
+    Controls::crossingCheck(f)->setChecked(true);
+    Controls::landscapeRadio(f)->setChecked(true);
+    PrintRun::print(f.page(), output, store->storing(f));
 
     // The job was handed over when the run returned; wait until the scheduler has done with it.
     QString pending;
@@ -233,14 +235,15 @@ TEST_F(CupsTest, TextLandsAtItsMillimetresFromThePapersEdges) {
         KindForm& f = form(1);
         FieldEdit* e1 = f.edit("e1");
         e1->setText(QStringLiteral("HH"));
-        f.hxEdit()->setText(QStringLiteral("2"));
-        f.zxEdit()->setText(QStringLiteral("3"));
+        Controls::hxEdit(f)->setText(QStringLiteral("2"));
+        Controls::zxEdit(f)->setText(QStringLiteral("3"));
 
         int job = cups.firstJob();
         for (bool landscape : {false, true}) {
             SCOPED_TRACE(std::string(q.name) + (landscape ? ", landscape" : ", upright"));
-            (landscape ? f.zxRadio() : f.hxRadio())->setChecked(true); // 横向 prints upright
-            PrintRun::print(f, *store, output);
+            (landscape ? Controls::landscapeRadio(f) : Controls::portraitRadio(f))
+                ->setChecked(true); // 横向 prints upright
+            PrintRun::print(f.page(), output, store->storing(f));
             ASSERT_EQ(cups.waitUntilIdle(), QString()) << cups.log().toStdString();
             const QStringList produced = QDir(outPath).entryList({QStringLiteral("*job_%1.pdf").arg(job++)});
             ASSERT_EQ(produced.size(), 1) << cups.log().toStdString();
@@ -300,13 +303,13 @@ TEST_F(CupsTest, AQueueThatTakesNoJobsStopsTheRunBeforeItStoresAnything) {
     KindForm& f = form(4);
     fill(f);
     setTemplateRow(4, 4, 5, QStringLiteral("纵向"));
-    f.hxEdit()->setText(QStringLiteral("7"));
-    f.hxRadio()->setChecked(true);
+    Controls::hxEdit(f)->setText(QStringLiteral("7"));
+    Controls::portraitRadio(f)->setChecked(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(cups.run({QString::fromLatin1(c.off), QStringLiteral("PDF")}), QString());
 
-        EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, output); }), c.error);
+        EXPECT_EQ(errorOf([&] { PrintRun::print(f.page(), output, store->storing(f)); }), c.error);
         EXPECT_EQ(templateRow(4), (QVariantList{4, 5, QStringLiteral("纵向")}));
         EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("Kdini/支票.ini"))));
         QString jobs;
@@ -334,7 +337,7 @@ TEST_F(CupsTest, APageTheQueueDidNotTakeIsReportedNamingTheQueue) {
     const std::unique_ptr<PrinterTarget> target = PrinterTarget::defaultPrinter();
     ASSERT_EQ(cups.run({QStringLiteral("cupsreject"), QStringLiteral("PDF")}), QString());
 
-    const QString error = errorOf([&] { PrintRun::print(f, *store, *target); });
+    const QString error = errorOf([&] { PrintRun::print(f.page(), *target, store->storing(f)); });
     EXPECT_TRUE(error.startsWith(QStringLiteral("打印机“PDF”没有收到打印任务"))) << error.toStdString();
     QString jobs;
     ASSERT_EQ(cups.run({QStringLiteral("lpstat"), QStringLiteral("-W"), QStringLiteral("all"),

@@ -2,7 +2,7 @@
 #include "RecordingTarget.h"
 #include "TempInstall.h"
 #include "common/AppError.h"
-#include "printing/OffsetFile.h"
+#include "page/OffsetFile.h"
 
 #include <QDeadlineTimer>
 #include <QPoint>

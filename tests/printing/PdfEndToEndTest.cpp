@@ -1,13 +1,14 @@
 // The print run through the real printer path, writing a PDF: every field's text is read back
 // from the file with `pdftotext -bbox` and must stand where the millimetre placement puts it.
 
+#include "FormControls.h"
 #include "PdfWords.h"
 #include "PrintFixture.h"
 #include "common/Fonts.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
-#include "printing/MemoLines.h"
+#include "kinds/ScreenPage.h"
 #include "printing/PrintRun.h"
 
 #include <QCheckBox>
@@ -87,7 +88,7 @@ QVector<Placement> expectedPlacements(KindForm& form, QStringList* allWords) {
         if (FieldMemo* m = form.memo(name)) {
             face = m->font().family();
             points = pointsOf(m->font());
-            const QStringList lines = MemoLines::lines(*m);
+            const QStringList lines = ScreenPage::memoLines(*m);
             const int h = m->font().pixelSize();
             for (int i = 0; i < lines.size(); ++i)
                 add(QStringLiteral("%1 line %2").arg(name).arg(i), lines[i], m->x(), m->y() + i * h);
@@ -95,15 +96,15 @@ QVector<Placement> expectedPlacements(KindForm& form, QStringList* allWords) {
             face = e->font().family();
             points = pointsOf(e->font());
             add(name, e->text(), e->x(), e->y());
-        } else if (form.hiddenEdit(name)) {
+        } else if (Controls::hiddenEdit(form, name)) {
             face = QStringLiteral("宋体");
             points = 11;
         } else if (FieldCheck* c = form.check(name)) {
             add(name, c->isChecked() ? QStringLiteral("√") : QString(), c->x(), c->y());
         }
     }
-    if (form.crossingCheck() && form.crossingCheck()->isChecked()) {
-        const QPoint hl = form.marker()->pos();
+    if (Controls::crossingCheck(form) && Controls::crossingCheck(form)->isChecked()) {
+        const QPoint hl = Controls::marker(form)->pos();
         for (int k = 0; k < 5; ++k)
             add(QStringLiteral("crossing %1").arg(k), QStringLiteral("/"), hl.x() - 5 * k, hl.y() + 10 * k);
     }
@@ -122,7 +123,7 @@ protected:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         output.setPdfFile(pdf);
-        PrintRun::print(form, *store, output);
+        PrintRun::print(form.page(), output, store->storing(form));
 
         const QVector<Page> pages = readWords(pdf);
         ASSERT_EQ(pages.size(), 1);
@@ -166,9 +167,9 @@ TEST_F(PdfEndToEndTest, DeclarationTextsStandAtTheirPlacesOnAnUprightPage) {
     f.edit("e3")->setFont(Fonts::pixelFont(QStringLiteral("黑体"), 21));
     f.edit("e12")->setFont(Fonts::pixelFont(QStringLiteral("宋体"), 12));
     f.memo("m2")->setFont(Fonts::pixelFont(QStringLiteral("宋体"), 19));
-    f.hxEdit()->setText(QStringLiteral("2"));
-    f.zxEdit()->setText(QStringLiteral("3"));
-    f.hxRadio()->setChecked(true); // 横向 prints upright
+    Controls::hxEdit(f)->setText(QStringLiteral("2"));
+    Controls::zxEdit(f)->setText(QStringLiteral("3"));
+    Controls::portraitRadio(f)->setChecked(true); // 横向 prints upright
     printAndCheck(f, QPageLayout::Portrait, 2, 3);
 }
 
@@ -176,10 +177,10 @@ TEST_F(PdfEndToEndTest, ChequeTextsAndCrossingMarksStandAtTheirPlacesOnALandscap
     KindForm& f = form(4);
     fill(f);
     f.edit("z22")->setFont(Fonts::pixelFont(QStringLiteral("黑体"), 24));
-    f.crossingCheck()->setChecked(true);
-    f.hxEdit()->setText(QStringLiteral("-3"));
-    f.zxEdit()->setText(QStringLiteral("4"));
-    f.zxRadio()->setChecked(true); // 纵向 prints on its side
+    Controls::crossingCheck(f)->setChecked(true);
+    Controls::hxEdit(f)->setText(QStringLiteral("-3"));
+    Controls::zxEdit(f)->setText(QStringLiteral("4"));
+    Controls::landscapeRadio(f)->setChecked(true); // 纵向 prints on its side
     printAndCheck(f, QPageLayout::Landscape, -3, 4);
 }
 
@@ -188,7 +189,7 @@ TEST_F(PdfEndToEndTest, EmptyRecordStillGivesOneBlankPage) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
     output.setPdfFile(pdf);
-    PrintRun::print(f, *store, output);
+    PrintRun::print(f.page(), output, store->storing(f));
     const QVector<Page> pages = readWords(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages.first().words.isEmpty());

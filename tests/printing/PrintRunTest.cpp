@@ -1,4 +1,5 @@
 #include "printing/PrintRun.h"
+#include "FormControls.h"
 #include "PrintFixture.h"
 #include "RecordingTarget.h"
 #include "common/Fonts.h"
@@ -7,7 +8,7 @@
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
 #include "kinds/LayoutFile.h"
-#include "printing/MemoLines.h"
+#include "kinds/ScreenPage.h"
 #include "printing/MmTextOut.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -59,10 +60,10 @@ TEST_F(PrintRunTest, DeclarationPlacesItsPrintListInOrder) {
     f.edit("e26")->setFont(Fonts::pixelFont(QStringLiteral("黑体"), 20));
     // A check box's own font plays no part in its mark.
     f.check("c1")->setFont(Fonts::pixelFont(QStringLiteral("黑体"), 24));
-    f.hxRadio()->setChecked(true);
+    Controls::portraitRadio(f)->setChecked(true);
 
     RecordingTarget t;
-    PrintRun::print(f, *store, t);
+    PrintRun::print(f.page(), t, store->storing(f));
 
     QStringList expected;
     for (int i = 1; i <= 26; ++i)
@@ -104,10 +105,10 @@ TEST_F(PrintRunTest, OrientationFollowsTheRadios) {
     // 横向 asks for portrait and 纵向 for landscape.
     KindForm& f = form(2);
     RecordingTarget t;
-    f.zxRadio()->setChecked(true);
-    PrintRun::print(f, *store, t);
-    f.hxRadio()->setChecked(true);
-    PrintRun::print(f, *store, t);
+    Controls::landscapeRadio(f)->setChecked(true);
+    PrintRun::print(f.page(), t, store->storing(f));
+    Controls::portraitRadio(f)->setChecked(true);
+    PrintRun::print(f.page(), t, store->storing(f));
     EXPECT_EQ(t.orientations,
               (QVector<QPageLayout::Orientation>{QPageLayout::Landscape, QPageLayout::Portrait}));
 }
@@ -121,12 +122,12 @@ TEST_F(PrintRunTest, MemoLinesStackFromTheMemoTopAsWrappedOnScreen) {
     m6->setPlainText(QStringLiteral("one two three four five six seven eight nine ten\n\nlast line"));
     QApplication::processEvents();
 
-    const QStringList lines = MemoLines::lines(*m6);
+    const QStringList lines = ScreenPage::memoLines(*m6);
     EXPECT_EQ(lines, shownLines(m6));
     ASSERT_GE(lines.size(), 5);
 
     RecordingTarget t;
-    PrintRun::placeFields(f, t);
+    PrintRun::placeFields(f.page(), t);
     QVector<RecordingTarget::Text> placed;
     for (const auto& x : t.texts)
         if (x.x == device(48, 0).x() && x.face == "宋体" && x.points == 10)
@@ -142,14 +143,14 @@ TEST_F(PrintRunTest, MemoLinesStackFromTheMemoTopAsWrappedOnScreen) {
     // After a resize the memo wraps, and prints, at its new width.
     m6->resize(400, 40);
     QApplication::processEvents();
-    EXPECT_EQ(MemoLines::lines(*m6), shownLines(m6));
-    EXPECT_LT(MemoLines::lines(*m6).size(), lines.size());
+    EXPECT_EQ(ScreenPage::memoLines(*m6), shownLines(m6));
+    EXPECT_LT(ScreenPage::memoLines(*m6).size(), lines.size());
 }
 
 TEST_F(PrintRunTest, EmptyMemoPlacesNothingAndEmptyRecordStillEjectsAPage) {
     KindForm& f = form(3);
     RecordingTarget t;
-    PrintRun::print(f, *store, t);
+    PrintRun::print(f.page(), t, store->storing(f));
     // 72 edits with empty texts, no memo line.
     EXPECT_EQ(t.texts.size(), 72);
     for (const auto& x : t.texts)
@@ -161,10 +162,10 @@ TEST_F(PrintRunTest, ScrollingTheCanvasChangesNoPosition) {
     KindForm& f = form(1);
     fill(f);
     RecordingTarget before, after;
-    PrintRun::placeFields(f, before);
+    PrintRun::placeFields(f.page(), before);
     f.scrollBox()->verticalScrollBar()->setValue(f.scrollBox()->verticalScrollBar()->maximum());
     QApplication::processEvents();
-    PrintRun::placeFields(f, after);
+    PrintRun::placeFields(f.page(), after);
     ASSERT_EQ(before.texts.size(), after.texts.size());
     for (int i = 0; i < before.texts.size(); ++i)
         EXPECT_EQ(at(before.texts[i]), at(after.texts[i]));
@@ -176,17 +177,17 @@ TEST_F(PrintRunTest, ChequePrintsAmountFieldsThenCrossingMarks) {
     f.edit("z24")->setFont(Fonts::pixelFont(QStringLiteral("黑体"), 16));
 
     RecordingTarget plain;
-    PrintRun::print(f, *store, plain);
-    const QStringList x1 = MemoLines::lines(*f.memo("x1"));
+    PrintRun::print(f.page(), plain, store->storing(f));
+    const QStringList x1 = ScreenPage::memoLines(*f.memo("x1"));
     QStringList expected = x1;
     for (int i = 1; i <= 24; ++i)
         expected << QStringLiteral("Z%1").arg(i);
     EXPECT_EQ(plain.placed(), expected); // nothing follows z24
 
     // Without the stub its fields z1..z16 are left off; the rest stands where it stood.
-    f.noStubCheck()->setChecked(true);
+    Controls::noStubCheck(f)->setChecked(true);
     RecordingTarget noStub;
-    PrintRun::print(f, *store, noStub);
+    PrintRun::print(f.page(), noStub, store->storing(f));
     QStringList body = x1;
     for (int i = 17; i <= 24; ++i)
         body << QStringLiteral("Z%1").arg(i);
@@ -196,13 +197,13 @@ TEST_F(PrintRunTest, ChequePrintsAmountFieldsThenCrossingMarks) {
         ASSERT_GE(i, 0);
         EXPECT_EQ(at(t), at(plain.texts[i])) << t.text.toStdString();
     }
-    f.noStubCheck()->setChecked(false);
+    Controls::noStubCheck(f)->setChecked(false);
 
-    f.crossingCheck()->setChecked(true);
-    ASSERT_EQ(f.marker()->pos(), QPoint(792, 112));
+    Controls::crossingCheck(f)->setChecked(true);
+    ASSERT_EQ(Controls::marker(f)->pos(), QPoint(792, 112));
     RecordingTarget crossed;
     crossed.widthOfFace["黑体"] = 24;
-    PrintRun::print(f, *store, crossed);
+    PrintRun::print(f.page(), crossed, store->storing(f));
     ASSERT_EQ(crossed.texts.size(), expected.size() + 5);
     for (int k = 0; k < 5; ++k) {
         const auto& mark = crossed.texts[expected.size() + k];
@@ -217,19 +218,19 @@ TEST_F(PrintRunTest, ChequePrintsAmountFieldsThenCrossingMarks) {
     // The marks move with the offsets like every field.
     install.write("config4.txt", "X=-60\r\nY=3\r\n");
     RecordingTarget shifted;
-    PrintRun::placeFields(f, shifted);
+    PrintRun::placeFields(f.page(), shifted);
     EXPECT_EQ(at(shifted.texts.last()), QPoint(MmPlacement::toDevice(772 / 3.78L - 60, 600) + 40,
                                                MmPlacement::toDevice(152 / 3.78L + 3, 600) - 100));
 }
 
 TEST_F(PrintRunTest, StoresTheTemplateRowAndLayoutBeforePrinting) {
     KindForm& f = form(1);
-    f.hxEdit()->setText("7");
-    f.zxEdit()->setText("-8");
-    f.hxRadio()->setChecked(true);
+    Controls::hxEdit(f)->setText("7");
+    Controls::zxEdit(f)->setText("-8");
+    Controls::portraitRadio(f)->setChecked(true);
     f.edit("e5")->move(300, 400);
     RecordingTarget t;
-    PrintRun::print(f, *store, t);
+    PrintRun::print(f.page(), t, store->storing(f));
     EXPECT_EQ(templateRow(1), (QVariantList{7, -8, QStringLiteral("横向")}));
     const QByteArray layout = install.read(QStringLiteral("Kdini/进口单1.ini"));
     EXPECT_TRUE(layout.contains("[e5]\r\nleft=300\r\ntop=400")) << layout.left(400).toStdString();
@@ -238,10 +239,10 @@ TEST_F(PrintRunTest, StoresTheTemplateRowAndLayoutBeforePrinting) {
 TEST_F(PrintRunTest, OffsetEditThatIsNoIntegerStopsBeforeAnythingIsStoredOrPrinted) {
     KindForm& f = form(1);
     setTemplateRow(1, 4, 5, QStringLiteral("纵向"));
-    f.hxEdit()->setText("-");
-    f.hxRadio()->setChecked(true);
+    Controls::hxEdit(f)->setText("-");
+    Controls::portraitRadio(f)->setChecked(true);
     RecordingTarget t;
-    EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, t); }), "“-”不是有效的整数");
+    EXPECT_EQ(errorOf([&] { PrintRun::print(f.page(), t, store->storing(f)); }), "“-”不是有效的整数");
     EXPECT_EQ(templateRow(1), (QVariantList{4, 5, QStringLiteral("纵向")}));
     EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("Kdini/进口单1.ini"))));
     EXPECT_EQ(t.begun, 0);
@@ -251,9 +252,9 @@ TEST_F(PrintRunTest, OffsetEditThatIsNoIntegerStopsBeforeAnythingIsStoredOrPrint
 TEST_F(PrintRunTest, UnwritableLayoutStopsAfterTheTemplateRowBeforeTheDocument) {
     KindForm& f = form(2);
     install.write("Kdini", "a file where the layout folder should be");
-    f.hxEdit()->setText("3");
+    Controls::hxEdit(f)->setText("3");
     RecordingTarget t;
-    const QString err = errorOf([&] { PrintRun::print(f, *store, t); });
+    const QString err = errorOf([&] { PrintRun::print(f.page(), t, store->storing(f)); });
     EXPECT_TRUE(err.contains(QStringLiteral("进口单2.ini"))) << err.toStdString();
     EXPECT_EQ(templateRow(2).value(0), 3);
     EXPECT_EQ(t.begun, 0);
@@ -264,7 +265,7 @@ TEST_F(PrintRunTest, BadOffsetFileDuringPlacementDropsTheDocument) {
     fill(f);
     install.write("config4.txt", "X=abc\r\nY=0\r\n");
     RecordingTarget t;
-    EXPECT_EQ(errorOf([&] { PrintRun::print(f, *store, t); }), "“abc”不是有效的整数");
+    EXPECT_EQ(errorOf([&] { PrintRun::print(f.page(), t, store->storing(f)); }), "“abc”不是有效的整数");
     EXPECT_EQ(t.begun, 1);
     EXPECT_EQ(t.aborted, 1);
     EXPECT_EQ(t.ended, 0);
@@ -284,7 +285,7 @@ TEST_F(PrintRunTest, RunNeitherSavesNorDropsTheRecordBeingEdited) {
     const QRect geometry = f.edit("e1")->geometry();
 
     RecordingTarget t;
-    PrintRun::print(f, *store, t);
+    PrintRun::print(f.page(), t, store->storing(f));
     EXPECT_EQ(t.texts.first().text, "abc");
     EXPECT_EQ(jk1.state(), RecordSet::State::Insert);
     EXPECT_TRUE(jk1.isModified());
@@ -310,7 +311,7 @@ TEST_F(PrintRunTest, LongMemoPrintsTheLinesThatReachThePaper) {
     m6->setPlainText(text);
     ASSERT_FALSE(m6->hiddenText().isEmpty());
     // The same text in a plain memo of the same size and font, laid out whole as the screen does.
-    QPlainTextEdit whole(f.canvas());
+    QPlainTextEdit whole(Controls::canvas(f));
     whole.setGeometry(m6->geometry());
     whole.setFont(m6->font());
     whole.setFrameShape(m6->frameShape());
@@ -321,14 +322,14 @@ TEST_F(PrintRunTest, LongMemoPrintsTheLinesThatReachThePaper) {
     whole.show();
     QApplication::processEvents();
     const QStringList lines = shownLines(&whole);
-    ASSERT_EQ(MemoLines::lines(*m6), lines);
+    ASSERT_EQ(ScreenPage::memoLines(*m6), lines);
 
     const int top = m6->pos().y(), x = device(m6->pos().x(), 0).x();
     for (const int dy : {0, -3000}) {
         SCOPED_TRACE(dy);
-        f.zxEdit()->setText(QString::number(dy));
+        Controls::zxEdit(f)->setText(QString::number(dy));
         RecordingTarget t;
-        PrintRun::placeFields(f, t);
+        PrintRun::placeFields(f.page(), t);
         QStringList placed;
         for (const auto& p : t.texts)
             if (p.x == x && p.face == "宋体" && p.points == 10)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormControls.h"
 #include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
 #include "kinds/LayoutEditor.h"
@@ -16,7 +17,7 @@
 struct ShownForm {
     ShownForm(LayoutEditor& editor, int kind, QSize size = {1000, 700})
         : form(std::make_unique<KindForm>(Catalogue::kind(kind))) {
-        form->templateNameEdit()->setText(Catalogue::kind(kind).templateName);
+        Controls::templateNameEdit(*form)->setText(Catalogue::kind(kind).templateName);
         form->resize(size);
         form->show();
         form->activateWindow();

@@ -1,11 +1,12 @@
 #include "PrintFixture.h"
+#include "FormControls.h"
 
 #include "common/AppError.h"
 #include "data/Database.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
-#include "printing/OffsetFile.h"
+#include "kinds/OffsetFileLink.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,10 +37,10 @@ KindForm& PrintFixture::form(int kind) {
     f->resize(1400, 900);
     f->show();
     QApplication::processEvents();
-    f->templateNameEdit()->setText(def.templateName);
+    Controls::templateNameEdit(*f)->setText(def.templateName);
     attachOffsetFile(*f, report());
-    f->hxEdit()->setText(QStringLiteral("0"));
-    f->zxEdit()->setText(QStringLiteral("0"));
+    Controls::hxEdit(*f)->setText(QStringLiteral("0"));
+    Controls::zxEdit(*f)->setText(QStringLiteral("0"));
     forms.push_back(std::move(f));
     return *forms.back();
 }

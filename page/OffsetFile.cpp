@@ -1,11 +1,10 @@
-#include "printing/OffsetFile.h"
+#include "page/OffsetFile.h"
 
 #include "common/AppError.h"
 #include "common/AtomicFile.h"
 #include "common/Gbk.h"
 #include "common/InstallDir.h"
 #include "common/IntegerText.h"
-#include "kinds/KindForm.h"
 
 #include <QFile>
 
@@ -113,20 +112,6 @@ OffsetFile::Offsets OffsetFile::read(const QString& fileName) {
     return o;
 }
 
-void WriteOffsetFile(KindForm& form) {
-    // Each refill is a change of its own and writes the file once more, nested.
-    form.fillEmptyOffsets();
-    const TemplateSettings settings = form.settings();
-    writeFile(InstallDir::file(form.def().offsetFile), OffsetFile::contents(settings.hx, settings.zx));
-}
-
-void attachOffsetFile(KindForm& form, ErrorReport report) {
-    KindForm* f = &form;
-    QObject::connect(f, &KindForm::offsetsChanged, f, [f, report = std::move(report)] {
-        try {
-            WriteOffsetFile(*f);
-        } catch (const AppError& e) {
-            report(e);
-        }
-    });
+void OffsetFile::write(const QString& fileName, const QString& x, const QString& y) {
+    writeFile(InstallDir::file(fileName), contents(x, y));
 }
