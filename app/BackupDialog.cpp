@@ -3,7 +3,7 @@
 #include "app/BackupProgress.h"
 #include "backup/BackupMaker.h"
 #include "common/Fonts.h"
-#include "data/Schema.h"
+#include "sql/Schema.h"
 #include "kinds/Catalogue.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
-#include "data/Schema.h"
+#include "sql/Schema.h"
 #include "kinds/Catalogue.h"
 
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "app/TForm1.h"
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"

@@ -10,7 +10,7 @@
 #include "BenchSupport.h"
 
 #include "common/InstallDir.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "kinds/Catalogue.h"
 

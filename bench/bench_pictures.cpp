@@ -17,7 +17,7 @@
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"

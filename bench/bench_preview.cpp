@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 
 #include "common/Prompter.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"

@@ -11,7 +11,7 @@
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"

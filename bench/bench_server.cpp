@@ -13,10 +13,10 @@
 
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
-#include "data/Database.h"
-#include "data/PgStatement.h"
+#include "store/Database.h"
+#include "sql/PgStatement.h"
 #include "data/RecordSet.h"
-#include "data/StoreCopy.h"
+#include "store/StoreCopy.h"
 #include "kinds/Catalogue.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"

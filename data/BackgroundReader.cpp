@@ -1,9 +1,9 @@
 #include "data/BackgroundReader.h"
 
 #include "common/AppError.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/KeyedRead.h"
-#include "data/ServerStore.h"
+#include "serverstore/ServerStore.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

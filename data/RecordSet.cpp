@@ -7,7 +7,7 @@
 #include "data/RecordConflict.h"
 #include "data/RowStore.h"
 #include "data/RowWriter.h"
-#include "data/ServerStore.h"
+#include "serverstore/ServerStore.h"
 #include "data/SetRows.h"
 #include "data/SnapshotReader.h"
 

@@ -1,7 +1,7 @@
 #include "data/RowWriter.h"
 
 #include "common/AppError.h"
-#include "data/ServerStore.h"
+#include "serverstore/ServerStore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

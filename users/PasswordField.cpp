@@ -1,6 +1,6 @@
 #include "users/PasswordField.h"
 
-#include "data/PasswordHash.h"
+#include "store/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 

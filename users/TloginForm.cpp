@@ -3,7 +3,7 @@
 #include "common/AppTitle.h"
 #include "common/Fonts.h"
 #include "common/Prompter.h"
-#include "data/PasswordHash.h"
+#include "store/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "users/LoginArtwork.h"
 #include "users/WindowPlacement.h"

@@ -6,7 +6,7 @@
 #include "app/TForm1.h"
 #include "cheque/ChequeEntry.h"
 #include "common/AppError.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"

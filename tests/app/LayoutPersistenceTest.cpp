@@ -10,7 +10,7 @@
 #include "common/Gbk.h"
 #include "common/IniFile.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "databound/FieldEdit.h"
 #include "kinds/KindForm.h"
 #include "kinds/LayoutFile.h"

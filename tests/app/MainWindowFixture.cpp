@@ -2,7 +2,7 @@
 
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "kinds/LayoutFile.h"
 
 #include <QDirIterator>

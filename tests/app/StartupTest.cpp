@@ -4,7 +4,7 @@
 #include "app/TForm1.h"
 #include "common/AppError.h"
 #include "common/AppTitle.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "kinds/KindForm.h"

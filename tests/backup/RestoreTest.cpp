@@ -3,7 +3,7 @@
 #include "backup/BackupMaker.h"
 #include "backup/BackupRestore.h"
 #include "common/AppError.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordConflict.h"
 #include "data/RecordSet.h"
 

@@ -1,7 +1,7 @@
 #include "DataTestSupport.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "data/PasswordHash.h"
+#include "store/PasswordHash.h"
 
 #include <QDir>
 #include <QFile>

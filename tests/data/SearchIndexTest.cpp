@@ -1,9 +1,9 @@
-#include "data/SearchIndex.h"
+#include "search/SearchIndex.h"
 #include "DataTestSupport.h"
 #include "common/InstallDir.h"
-#include "data/PgStatement.h"
+#include "sql/PgStatement.h"
 #include "data/RecordSet.h"
-#include "data/ServerSearchIndex.h"
+#include "search/ServerSearchIndex.h"
 #include "kinds/Catalogue.h"
 
 #include <QRandomGenerator>

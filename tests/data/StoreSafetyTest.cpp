@@ -2,7 +2,7 @@
 #include "common/InstallDir.h"
 #include "data/BackgroundReader.h"
 #include "data/RecordSet.h"
-#include "data/StoreDamaged.h"
+#include "store/StoreDamaged.h"
 
 #include <QDir>
 #include <QFile>

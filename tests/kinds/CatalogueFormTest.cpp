@@ -1,4 +1,4 @@
-#include "data/Schema.h"
+#include "sql/Schema.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"

@@ -5,7 +5,7 @@
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
 #include "common/AppError.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"

@@ -3,7 +3,7 @@
 #include "TempInstall.h"
 #include "common/AppError.h"
 #include "common/AppTitle.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"

@@ -1,7 +1,7 @@
 #include "PrintFixture.h"
 
 #include "common/AppError.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"

@@ -1,6 +1,6 @@
 #include "RecordsFixture.h"
 
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "databound/DataSource.h"
 #include "databound/FieldCheck.h"

@@ -1,7 +1,7 @@
 #include "RecordsFixture.h"
 
 #include "common/AppError.h"
-#include "data/Database.h"
+#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldMemo.h"
 #include "kinds/KindForm.h"

@@ -1,8 +1,8 @@
 #include "UsersFixture.h"
 
 #include "common/AppError.h"
-#include "data/Database.h"
-#include "data/PasswordHash.h"
+#include "store/Database.h"
+#include "store/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "users/TepassForm.h"

@@ -1,7 +1,7 @@
 #include "UsersFixture.h"
 
-#include "data/Database.h"
-#include "data/PasswordHash.h"
+#include "store/Database.h"
+#include "store/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "users/PasswordField.h"

@@ -1,10 +1,10 @@
-#include "data/StoreCopy.h"
+#include "store/StoreCopy.h"
 
 #include "common/AppError.h"
 #include "common/RegularFile.h"
-#include "data/PasswordHash.h"
-#include "data/Schema.h"
-#include "data/ServerStore.h"
+#include "store/PasswordHash.h"
+#include "sql/Schema.h"
+#include "serverstore/ServerStore.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "data/ServerStore.h"
+#include "serverstore/ServerStore.h"
 
 #include "common/AppError.h"
-#include "data/Schema.h"
-#include "data/ServerSearchIndex.h"
+#include "sql/Schema.h"
+#include "search/ServerSearchIndex.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SearchIndex.h"
+#include "search/SearchIndex.h"
 
 #include <QString>
 #include <QtGlobal>

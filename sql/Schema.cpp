@@ -1,4 +1,4 @@
-#include "data/Schema.h"
+#include "sql/Schema.h"
 
 #include "common/FormOrientation.h"
 

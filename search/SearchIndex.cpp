@@ -1,6 +1,6 @@
-#include "data/SearchIndex.h"
+#include "search/SearchIndex.h"
 
-#include "data/Schema.h"
+#include "sql/Schema.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

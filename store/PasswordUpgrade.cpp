@@ -1,9 +1,9 @@
-#include "data/PasswordUpgrade.h"
+#include "store/PasswordUpgrade.h"
 
 #include "common/AppError.h"
-#include "data/PasswordHash.h"
-#include "data/Schema.h"
-#include "data/ServerStore.h"
+#include "store/PasswordHash.h"
+#include "sql/Schema.h"
+#include "serverstore/ServerStore.h"
 
 #include <QHash>
 #include <QList>

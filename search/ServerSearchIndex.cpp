@@ -1,7 +1,7 @@
-#include "data/ServerSearchIndex.h"
+#include "search/ServerSearchIndex.h"
 
-#include "data/PgStatement.h"
-#include "data/Schema.h"
+#include "sql/PgStatement.h"
+#include "sql/Schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

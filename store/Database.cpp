@@ -1,17 +1,17 @@
-#include "data/Database.h"
+#include "store/Database.h"
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
 #include "common/RegularFile.h"
-#include "data/DeskStore.h"
-#include "data/PasswordUpgrade.h"
-#include "data/Schema.h"
-#include "data/ServerStore.h"
-#include "data/StoreCheck.h"
-#include "data/StoreConfig.h"
-#include "data/StoreDamaged.h"
-#include "data/StoreFiles.h"
-#include "data/StoreLock.h"
+#include "store/DeskStore.h"
+#include "store/PasswordUpgrade.h"
+#include "sql/Schema.h"
+#include "serverstore/ServerStore.h"
+#include "store/StoreCheck.h"
+#include "serverstore/StoreConfig.h"
+#include "store/StoreDamaged.h"
+#include "store/StoreFiles.h"
+#include "store/StoreLock.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
-#include "data/DeskStore.h"
+#include "store/DeskStore.h"
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
 #include "common/RegularFile.h"
-#include "data/Schema.h"
-#include "data/StoreFiles.h"
+#include "sql/Schema.h"
+#include "store/StoreFiles.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
