@@ -2,9 +2,10 @@
 
 #include "common/AppError.h"
 #include "common/RegularFile.h"
-#include "store/PasswordHash.h"
-#include "sql/Schema.h"
 #include "serverstore/ServerStore.h"
+#include "sql/Schema.h"
+#include "sql/SqlText.h"
+#include "store/PasswordHash.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -19,10 +20,7 @@
 
 namespace {
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
+using SqlText::quoted;
 
 // The source file, opened read-only by SQLite itself: nothing, not even a journal, is written.
 class Source {

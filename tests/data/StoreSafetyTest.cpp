@@ -189,10 +189,12 @@ TEST(DamagedStore, StandsAsideUntilABackupReplacesIt) {
 
     BackgroundReader reader(Database::connectionName());
     reader.start("select * from jk1 order by 编号", {}, "jk1", "编号");
-    std::shared_ptr<SnapshotReader::Snapshot> rows;
-    QString error;
-    EXPECT_FALSE(reader.waitReady(rows, error));
-    EXPECT_FALSE(error.isEmpty());
+    try {
+        reader.waitReady();
+        ADD_FAILURE() << "the reader opened a store the program did not";
+    } catch (const AppError& e) {
+        EXPECT_FALSE(e.text().isEmpty());
+    }
     EXPECT_FALSE(QFileInfo::exists(install.file("trfp.db")));
 
     for (int start = 2; start <= 3; ++start) {

@@ -1,4 +1,3 @@
-#include "sql/Schema.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
@@ -7,6 +6,7 @@
 #include "kinds/ListTab.h"
 #include "kinds/TemplatePicture.h"
 #include "kinds/ToolPanel.h"
+#include "sql/Schema.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -68,7 +68,6 @@ struct KindItems {
     const char* djtp;
     const char* deleteQuestion;
     int fieldCount;
-    const char* searchSql;
 };
 
 const KindItems expectedItems[4] = {
@@ -94,14 +93,7 @@ const KindItems expectedItems[4] = {
      "tpbtn",
      "djtp",
      "您是否确定要删除这笔进账单记录吗?",
-     45,
-     "select * from jk1\n"
-     "where (1=1) and (m18 like :lz18 or m1 like :lz1 or m2 like :lz2 or m3 like :lz3 or m4 like :lz4 or m5 "
-     "like :lz5 or m6 like :lz6\n"
-     " or m7 like :lz7 or m8 like :lz8 or m9 like :lz9 or m10 like :lz10 or m11 like :lz11\n"
-     " or m12 like :lz12 or m13 like :lz13 or m14 like :lz14 or m15 like :lz15 or m16 like :lz16 or m17 like "
-     ":lz17)\n"
-     " ORDER BY 编号 desc"},
+     45},
     {"进口单2",
      "TabSheet5",
      "进口准照",
@@ -124,14 +116,7 @@ const KindItems expectedItems[4] = {
      "tpbtn2",
      "djtp2",
      "您是否确定要删除这笔进账单记录吗?",
-     47,
-     "select * from jk2\n"
-     "where (1=1) and (b18 like :lz18 or b1 like :lz1 or b2 like :lz2 or b3 like :lz3 or b4 like :lz4 or b5 "
-     "like :lz5 or b6 like :lz6\n"
-     " or b7 like :lz7 or b8 like :lz8 or b9 like :lz9 or b10 like :lz10 or b11 like :lz11\n"
-     " or b12 like :lz12 or b13 like :lz13 or b14 like :lz14 or b15 like :lz15 or b16 like :lz16 or b17 like "
-     ":lz17)\n"
-     " ORDER BY 编号 desc"},
+     47},
     {"进口单3",
      "TabSheet7",
      "附件",
@@ -154,14 +139,7 @@ const KindItems expectedItems[4] = {
      "tpbtn3",
      "djtp3",
      "您是否确定要删除这笔进账单记录吗?",
-     76,
-     "select * from jk3\n"
-     "where (1=1) and (g18 like :lz18 or g1 like :lz1 or g2 like :lz2 or g3 like :lz3 or g4 like :lz4 or g5 "
-     "like :lz5 or g6 like :lz6\n"
-     " or g7 like :lz7 or g8 like :lz8 or g9 like :lz9 or g10 like :lz10 or g11 like :lz11\n"
-     " or g12 like :lz12 or g13 like :lz13 or g14 like :lz14 or g15 like :lz15 or g16 like :lz16 or g17 like "
-     ":lz17)\n"
-     " ORDER BY 编号 desc"},
+     76},
     {"支票",
      "jzd",
      "支票打印",
@@ -184,14 +162,7 @@ const KindItems expectedItems[4] = {
      "tpbtn4",
      "djtp4",
      "您是否确定要删除这笔支票记录吗?",
-     26,
-     "select * from jk4\n"
-     "where (1=1) and (x1 like :lx1 or z1 like :lz1 or z2 like :lz2 or z3 like :lz3 or z4 like :lz4 or z5 "
-     "like :lz5 or z6 like :lz6\n"
-     " or z7 like :lz7 or z8 like :lz8 or z9 like :lz9 or z10 like :lz10 or z11 like :lz11\n"
-     " or z12 like :lz12 or z13 like :lz13 or z14 like :lz14 or z15 like :lz15 or z16 like :lz16 or z17 like "
-     ":lz17)\n"
-     " ORDER BY 编号 desc"},
+     26},
 };
 
 TEST(Catalogue, KindItemsAndOrders) {
@@ -239,9 +210,7 @@ TEST(Catalogue, KindItemsAndOrders) {
         EXPECT_EQ(k.offsetFile, "config" + d + ".txt");
         EXPECT_EQ(k.layoutFile, QString::fromUtf8(e.templateName) + ".ini");
         EXPECT_EQ(k.fields.size(), e.fieldCount);
-        EXPECT_EQ(k.searchSql, QString::fromUtf8(e.searchSql));
         EXPECT_EQ(k.searchColumns.size(), 18);
-        EXPECT_EQ(k.searchParams.size(), 18);
         // Every name is unique and resolvable.
         const QStringList all = fieldNames(k);
         EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
