@@ -2,8 +2,8 @@
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "store/Database.h"
 #include "serverstore/StoreConfig.h"
+#include "store/Database.h"
 #include "store/StoreCopy.h"
 
 #include <cstdio>

@@ -9,11 +9,11 @@
 #include "common/AppTitle.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
+#include "kinds/Catalogue.h"
 #include "store/Database.h"
 #include "store/StoreDamaged.h"
 #include "store/StoreFiles.h"
 #include "store/StoreLock.h"
-#include "kinds/Catalogue.h"
 
 #include <QFileInfo>
 #include <QStringList>

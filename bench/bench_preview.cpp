@@ -8,7 +8,6 @@
 #include "BenchSupport.h"
 
 #include "common/Prompter.h"
-#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
@@ -18,6 +17,7 @@
 #include "kinds/TemplateStore.h"
 #include "preview/PreviewDialog.h"
 #include "printing/OffsetFile.h"
+#include "store/Database.h"
 
 #include <QGraphicsView>
 #include <QImage>

@@ -1,6 +1,5 @@
 #include "records/KindRecords.h"
 
-#include "common/AppError.h"
 #include "common/Prompter.h"
 #include "data/BackgroundReader.h"
 #include "data/RecordSet.h"
@@ -9,7 +8,6 @@
 #include "records/RecordGrid.h"
 #include "search/KindStatement.h"
 #include "sql/StoreDialect.h"
-#include "store/Database.h"
 
 #include <QLayout>
 #include <QLineEdit>

@@ -6,7 +6,6 @@
 #include "app/TForm1.h"
 #include "cheque/ChequeEntry.h"
 #include "common/AppError.h"
-#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
@@ -14,6 +13,7 @@
 #include "printing/PrintOutput.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -2,10 +2,10 @@
 #include "NamedPipe.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "store/PasswordHash.h"
 #include "data/RecordSet.h"
-#include "sql/Schema.h"
 #include "serverstore/StoreConfig.h"
+#include "sql/Schema.h"
+#include "store/PasswordHash.h"
 #include "store/StoreCopy.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "DataTestSupport.h"
 #include "common/AppError.h"
-#include "store/PasswordHash.h"
 #include "data/RecordSet.h"
-#include "sql/Schema.h"
 #include "serverstore/StoreConfig.h"
+#include "sql/Schema.h"
+#include "store/PasswordHash.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "store/StoreCopy.h"
 #include "DataTestSupport.h"
 #include "common/AppError.h"
-#include "store/PasswordHash.h"
 #include "sql/Schema.h"
+#include "store/PasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QDir>

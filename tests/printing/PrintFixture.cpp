@@ -1,11 +1,11 @@
 #include "PrintFixture.h"
 
 #include "common/AppError.h"
-#include "store/Database.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
 #include "printing/OffsetFile.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "UsersFixture.h"
 
-#include "store/Database.h"
 #include "data/RecordSet.h"
 #include "sql/Schema.h"
+#include "store/Database.h"
 #include "users/TloginForm.h"
 
 #include <QApplication>

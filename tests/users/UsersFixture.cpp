@@ -1,9 +1,9 @@
 #include "UsersFixture.h"
 
-#include "store/Database.h"
-#include "store/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "sql/Schema.h"
+#include "store/Database.h"
+#include "store/PasswordHash.h"
 
 #include <QApplication>
 #include <QKeyEvent>
