@@ -3,8 +3,8 @@
 #include "app/BackupProgress.h"
 #include "backup/BackupMaker.h"
 #include "common/Fonts.h"
-#include "data/Schema.h"
 #include "kinds/Catalogue.h"
+#include "sql/Schema.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

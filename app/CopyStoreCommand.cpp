@@ -2,9 +2,9 @@
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
-#include "data/StoreConfig.h"
-#include "data/StoreCopy.h"
+#include "serverstore/StoreConfig.h"
+#include "store/Database.h"
+#include "store/StoreCopy.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/StepProgress.h"
-#include "data/SearchIndex.h"
+#include "search/SearchIndex.h"
 
 // The progress of building the search index of a store that lacks it. The clerk may stop it: the
 // program works on at once, its searches read whole tables, and the next start goes on where this

@@ -10,11 +10,11 @@
 #include "common/AppTitle.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
-#include "data/Database.h"
-#include "data/StoreDamaged.h"
-#include "data/StoreFiles.h"
-#include "data/StoreLock.h"
 #include "kinds/Catalogue.h"
+#include "store/Database.h"
+#include "store/StoreDamaged.h"
+#include "store/StoreFiles.h"
+#include "store/StoreLock.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -6,8 +6,8 @@
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
 #include "data/BackgroundReader.h"
-#include "data/Database.h"
-#include "data/StoreCheck.h"
+#include "store/Database.h"
+#include "store/StoreCheck.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "data/Schema.h"
+#include "sql/Schema.h"
 
 #include <QDir>
 #include <QFile>

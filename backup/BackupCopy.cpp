@@ -1,8 +1,8 @@
 #include "backup/BackupCopy.h"
 
 #include "common/AppError.h"
-#include "data/Schema.h"
-#include "data/StoreFiles.h"
+#include "sql/Schema.h"
+#include "store/StoreFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
-#include "data/StoreFiles.h"
+#include "store/Database.h"
+#include "store/StoreFiles.h"
 
 #include <QDateTime>
 #include <QDir>

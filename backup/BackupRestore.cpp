@@ -3,8 +3,8 @@
 #include "common/AppError.h"
 #include "common/AtomicFile.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
-#include "data/Schema.h"
+#include "sql/Schema.h"
+#include "store/Database.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
-#include "data/Schema.h"
 #include "kinds/Catalogue.h"
+#include "sql/Schema.h"
 
 #include <QApplication>
 #include <QByteArray>

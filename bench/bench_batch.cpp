@@ -11,11 +11,11 @@
 #include "app/DocumentKind.h"
 #include "app/KindPrinting.h"
 #include "app/TForm1.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "kinds/KindForm.h"
 #include "printing/PrintOutput.h"
 #include "records/RecordGrid.h"
+#include "store/Database.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>

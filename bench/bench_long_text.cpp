@@ -17,13 +17,13 @@
 #include "app/TForm1.h"
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
 #include "kinds/KindForm.h"
 #include "printing/PrintOutput.h"
 #include "records/RecordGrid.h"
+#include "store/Database.h"
 
 #include <QAbstractButton>
 #include <QApplication>

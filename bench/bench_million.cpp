@@ -27,12 +27,12 @@
 #include "backup/DailyBackup.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
-#include "data/SearchIndex.h"
 #include "kinds/Catalogue.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
+#include "search/SearchIndex.h"
+#include "store/Database.h"
 
 #include <QDir>
 #include <QFileInfo>

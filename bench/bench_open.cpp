@@ -10,9 +10,9 @@
 #include "BenchSupport.h"
 
 #include "common/InstallDir.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "kinds/Catalogue.h"
+#include "store/Database.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

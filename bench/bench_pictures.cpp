@@ -17,13 +17,13 @@
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
 #include "kinds/PictureDecoder.h"
 #include "kinds/TemplatePicture.h"
 #include "kinds/TemplateStore.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,6 @@
 #include "BenchSupport.h"
 
 #include "common/Prompter.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
@@ -18,6 +17,7 @@
 #include "kinds/TemplatePicture.h"
 #include "kinds/TemplateStore.h"
 #include "preview/PreviewDialog.h"
+#include "store/Database.h"
 
 #include <QGraphicsView>
 #include <QImage>

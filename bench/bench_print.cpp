@@ -11,7 +11,6 @@
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
@@ -22,6 +21,7 @@
 #include "kinds/TemplateStore.h"
 #include "printing/PrintOutput.h"
 #include "printing/PrintRun.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QFileInfo>

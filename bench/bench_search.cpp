@@ -15,12 +15,12 @@
 #include "app/TForm1.h"
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
-#include "data/SearchIndex.h"
 #include "kinds/Catalogue.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
+#include "search/KindStatement.h"
+#include "store/Database.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -86,20 +86,20 @@ int main(int argc, char** argv) {
         bench::settle();
         for (int i = 0; i < n; ++i) {
             const QString text = kTyped.left(i + 1);
-            QMap<QString, QString> params;
-            for (const QString& p : def.searchParams)
-                params.insert(p, QLatin1Char('%') + text + QLatin1Char('%'));
             // The statement as the program runs it, narrowed by the index where it can.
-            const QString sql = SearchIndex::narrowed(QSqlDatabase::database(Database::connectionName()),
-                                                      def.table, def.searchSql, text);
-            if (sql != def.searchSql)
-                params.insert(SearchIndex::phraseParameter(), SearchIndex::phrase(text));
+            const KindQuery query = KindQuery::search(def, text);
+            const KindStatement statement = KindStatement::of(
+                query, QSqlDatabase::database(Database::connectionName()), Database::dialect());
+            const QString sql = statement.sql;
+            QMap<QString, QString> params;
+            for (auto p = statement.params.cbegin(); p != statement.params.cend(); ++p)
+                params.insert(p.key(), p.value().toString());
             QElapsedTimer t;
             t.start();
             referenceRows[i] = reference.read(sql, params);
             ref[i].push_back(bench::msSince(t));
             t.start();
-            const long long plainRows = reference.read(def.searchSql, params);
+            const long long plainRows = reference.read(KindStatement::searched(query).sql, params);
             plain[i].push_back(bench::msSince(t));
             if (plainRows != referenceRows[i]) {
                 std::printf("FAIL: \"%s\" finds %lld rows through the index, %lld without\n",

@@ -13,13 +13,14 @@
 
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
-#include "data/Database.h"
-#include "data/PgStatement.h"
 #include "data/RecordSet.h"
-#include "data/StoreCopy.h"
 #include "kinds/Catalogue.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
+#include "search/KindStatement.h"
+#include "sql/PgStatement.h"
+#include "store/Database.h"
+#include "store/StoreCopy.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
@@ -172,12 +173,13 @@ int main(int argc, char** argv) {
         bench::settle();
         for (int i = 0; i < n; ++i) {
             const QString text = kTyped.left(i + 1);
+            const KindStatement statement = KindStatement::searched(KindQuery::search(def, text));
             QMap<QString, QString> params;
-            for (const QString& p : def.searchParams)
-                params.insert(p, QLatin1Char('%') + text + QLatin1Char('%'));
+            for (auto p = statement.params.cbegin(); p != statement.params.cend(); ++p)
+                params.insert(p.key(), p.value().toString());
             QElapsedTimer t;
             t.start();
-            rows[i] = reference.read(def.searchSql, params);
+            rows[i] = reference.read(statement.sql, params);
             ref[i].push_back(bench::msSince(t));
             t.start();
             bench::typeCharacter(edit, kTyped.mid(i, 1));

@@ -1,9 +1,10 @@
 #include "data/BackgroundReader.h"
 
 #include "common/AppError.h"
-#include "data/Database.h"
 #include "data/KeyedRead.h"
-#include "data/ServerStore.h"
+#include "serverstore/ServerStore.h"
+#include "sql/StoreDialect.h"
+#include "store/Database.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -35,7 +36,7 @@ quint64 BackgroundReader::start(const QString& sql, const QMap<QString, QVariant
     // or not there at all): its open would make a new, empty store in its place.
     QString refused;
     if (!QSqlDatabase::contains(m_connection) ||
-        (QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QSQLITE") &&
+        (StoreDialect::of(QSqlDatabase::database(m_connection, false)).openMakesStore() &&
          !QSqlDatabase::database(m_connection, false).isOpen()))
         refused = QStringLiteral("数据库未打开，无法执行此操作。");
     {
@@ -68,19 +69,17 @@ void BackgroundReader::cancel() {
         emit finished(dropped, false);
 }
 
-bool BackgroundReader::waitReady(std::shared_ptr<SnapshotReader::Snapshot>& snapshot, QString& error) {
+std::shared_ptr<SnapshotReader::Snapshot> BackgroundReader::waitReady() {
     if (!m_waiting || m_answered)
-        return false;
+        return nullptr;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_told.wait(lock, [this] { return m_readyId == m_waiting || m_endedId == m_waiting; });
     if (m_readyId == m_waiting) {
         m_answered = true;
-        snapshot = std::move(m_ready);
-        return true;
+        return std::move(m_ready);
     }
-    error = m_endError;
     m_failureTold = true;
-    return false;
+    throw AppError(m_endError);
 }
 
 // Runs on the owner's thread: an answer to a read that was replaced or stopped meanwhile is
@@ -155,8 +154,7 @@ void BackgroundReader::read(const Job& job, quint64& madeFor) {
         ServerStore::revive(db);
         // The store's file went away since (a restore, a damaged store moved aside): it is not
         // made anew here.
-        if (!db.isOpen() && db.driverName() == QLatin1String("QSQLITE") &&
-            !QFileInfo::exists(db.databaseName()))
+        if (!db.isOpen() && StoreDialect::of(db).openMakesStore() && !QFileInfo::exists(db.databaseName()))
             throw AppError(QStringLiteral("数据库未打开，无法执行此操作。"));
         if (!db.isOpen() && !db.open())
             throw AppError(db.lastError().text());

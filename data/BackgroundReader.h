@@ -39,8 +39,9 @@ public:
     // A read was started and has not ended yet.
     bool busy() const { return m_waiting != 0; }
     // Waits, without running the event loop, for the answer of the running read and hands it
-    // over as `ready` would; false when there is no read or it failed (its error is in `error`).
-    bool waitReady(std::shared_ptr<SnapshotReader::Snapshot>& snapshot, QString& error);
+    // over as `ready` would; nullptr when no read waits for its answer. Throws AppError with the
+    // read's error when it failed; `failed` is then not emitted.
+    std::shared_ptr<SnapshotReader::Snapshot> waitReady();
 
 signals:
     // The read `id` has begun on the reading thread.

@@ -1,15 +1,13 @@
 #include "data/KeyedRead.h"
 
 #include "common/AppError.h"
+#include "sql/SqlText.h"
 
 #include <QSet>
 
 namespace {
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
+using SqlText::quoted;
 
 // The statement's rows wrapped so that only the key is read; the store keeps the order of the
 // inner statement for a plain projection like this one.

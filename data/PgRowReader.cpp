@@ -1,7 +1,7 @@
 #include "data/PgRowReader.h"
 
 #include "common/AppError.h"
-#include "data/PgStatement.h"
+#include "sql/PgStatement.h"
 
 #include <charconv>
 #include <cstring>

@@ -7,9 +7,11 @@
 #include "data/RecordConflict.h"
 #include "data/RowStore.h"
 #include "data/RowWriter.h"
-#include "data/ServerStore.h"
 #include "data/SetRows.h"
 #include "data/SnapshotReader.h"
+#include "serverstore/ServerStore.h"
+#include "sql/SqlText.h"
+#include "sql/StoreDialect.h"
 
 #include <QHash>
 #include <QMap>
@@ -30,10 +32,7 @@ const char* const kNotEditing = "记录集不在编辑或新增状态，无法�
 // How often a set whose keys are still being read takes the ones that came in.
 constexpr int kTakeKeysMs = 25;
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
+using SqlText::quoted;
 
 } // namespace
 
@@ -102,7 +101,8 @@ struct RecordSet::Impl {
     RowWriter writer() const {
         if (baseTable.isEmpty())
             throw AppError(QStringLiteral("%1：没有可写入记录的表。").arg(q->objectName()));
-        return RowWriter(database(), baseTable, keyColumn);
+        const QSqlDatabase db = database();
+        return RowWriter(db, StoreDialect::of(db), baseTable, keyColumn);
     }
     QVariant key() const {
         if (keyIndex < 0)

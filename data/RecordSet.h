@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SnapshotReader.h"
+#include "store/Database.h"
 
 #include <QMap>
 #include <QObject>
@@ -33,9 +34,9 @@ public:
     enum class State { Browse, Edit, Insert };
 
     // `name` becomes the objectName (jk1qry, q7, userqry, ...). The set works on the Qt SQL
-    // connection of that name ("cnn" for the program).
+    // connection of that name, the program's store unless another is named.
     explicit RecordSet(const QString& name, QObject* parent = nullptr,
-                       const QString& connectionName = QStringLiteral("cnn"));
+                       const QString& connectionName = Database::connectionName());
     ~RecordSet() override;
 
     void setSql(const QString& sql);

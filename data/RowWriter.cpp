@@ -1,7 +1,7 @@
 #include "data/RowWriter.h"
 
 #include "common/AppError.h"
-#include "data/ServerStore.h"
+#include "sql/SqlText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,10 +9,7 @@
 
 namespace {
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
+using SqlText::quoted;
 
 QSqlQuery run(const QSqlDatabase& db, const QString& text, const QVariantList& values) {
     QSqlQuery query(db);
@@ -31,22 +28,15 @@ QSqlQuery run(const QSqlDatabase& db, const QString& text, const QVariantList& v
 
 } // namespace
 
-RowWriter::RowWriter(const QSqlDatabase& db, const QString& table, const QString& keyColumn)
-    : m_db(db), m_table(quoted(table)), m_key(quoted(keyColumn)), m_server(ServerStore::isServer(db)) {}
+RowWriter::RowWriter(const QSqlDatabase& db, const StoreDialect& dialect, const QString& table,
+                     const QString& keyColumn)
+    : m_db(db), m_table(quoted(table)), m_key(keyColumn), m_dialect(dialect) {}
 
 QString RowWriter::where(const QList<Match>& matches, QVariantList& bound) const {
-    QStringList terms{m_key + QStringLiteral(" = ?")};
+    QStringList terms{quoted(m_key) + QStringLiteral(" = ?")};
     for (const Match& m : matches) {
-        if (m_server) {
-            // The server keeps only valid UTF-8, so the stored bytes are the text itself.
-            terms << quoted(m.column) + QStringLiteral(" IS NOT DISTINCT FROM ?");
-            bound << (m.storedText ? QVariant(QString::fromUtf8(m.value.toByteArray())) : m.value);
-            continue;
-        }
-        // The bytes are bound as a blob and read back as text unchanged: no decoding on the way.
-        terms << quoted(m.column) +
-                     (m.storedText ? QStringLiteral(" IS CAST(? AS TEXT)") : QStringLiteral(" IS ?"));
-        bound << m.value;
+        terms << m_dialect.stillHolds(m.column, m.storedText);
+        bound << m_dialect.storedValue(m.value, m.storedText);
     }
     return terms.join(QStringLiteral(" AND "));
 }
@@ -77,10 +67,10 @@ QVariant RowWriter::insert(const QList<Value>& values) const {
                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                          .arg(m_table, names.join(QStringLiteral(", ")),
                                               marks.join(QStringLiteral(", ")));
-    if (!m_server)
+    const QString returning = m_dialect.returningKey(m_key);
+    if (returning.isEmpty())
         return QVariant(run(m_db, text, bound).lastInsertId().toLongLong());
-    // The server tells the number it gave the row in the answer to the insert itself.
-    QSqlQuery query = run(m_db, text + QStringLiteral(" RETURNING ") + m_key, bound);
+    QSqlQuery query = run(m_db, text + returning, bound);
     if (!query.next())
         throw AppError(QStringLiteral("数据库没有告知新记录的编号。"));
     return QVariant(query.value(0).toLongLong());
@@ -94,7 +84,7 @@ bool RowWriter::remove(const QVariant& key, const QList<Match>& matches) const {
 }
 
 bool RowWriter::exists(const QVariant& key) const {
-    QSqlQuery query =
-        run(m_db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(m_table, m_key), QVariantList{key});
+    QSqlQuery query = run(m_db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(m_table, quoted(m_key)),
+                          QVariantList{key});
     return query.next();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql/StoreDialect.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -8,8 +10,7 @@
 // The parameterised statements that write one row of a record set to its base table, by its
 // key. Every value is bound, never pasted into the text; names are quoted. Failures of the store
 // throw AppError with its message; a row that no longer matches is reported by the result, and
-// the record set decides what that means. The statements are written for the store behind the
-// connection: SQLite's, or the database server's.
+// the record set decides what that means. The statements are written in the store's dialect.
 class RowWriter {
 public:
     struct Value {
@@ -24,7 +25,8 @@ public:
         bool storedText = false;
     };
 
-    RowWriter(const QSqlDatabase& db, const QString& table, const QString& keyColumn);
+    RowWriter(const QSqlDatabase& db, const StoreDialect& dialect, const QString& table,
+              const QString& keyColumn);
 
     // Writes `values` into the row of `key` if every match still holds; false when no row did.
     bool update(const QVariant& key, const QList<Value>& values, const QList<Match>& matches) const;
@@ -40,5 +42,5 @@ private:
     QSqlDatabase m_db;
     QString m_table;
     QString m_key;
-    bool m_server = false; // the database server's dialect rather than SQLite's
+    StoreDialect m_dialect;
 };

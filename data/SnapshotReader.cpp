@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "data/PgRowReader.h"
+#include "sql/StoreDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -72,12 +73,13 @@ struct Interrupt {
 
 SnapshotReader::SnapshotReader(const QSqlDatabase& db, const QString& owner) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() &&
-        (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)) {
+    const char* type = handle.isValid() ? handle.typeName() : "";
+    if (StoreDialect::of(db).readsThroughCursor() &&
+        (qstrcmp(type, "PGconn*") == 0 || qstrcmp(type, "pg_conn*") == 0)) {
         m_pg = *static_cast<pg_conn* const*>(handle.constData());
         return;
     }
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    if (qstrcmp(type, "sqlite3*") != 0)
         throw AppError(QStringLiteral("%1：该连接不是 SQLite 数据库。").arg(owner));
     m_db = *static_cast<sqlite3* const*>(handle.constData());
 }

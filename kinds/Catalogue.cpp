@@ -55,22 +55,8 @@ QStringList family(const char* letter, int from, int to) {
 
 // The eighteen searched columns: column 18 of the multi-line family first (x1 on the cheque),
 // then columns 1 to 17 of the given family.
-void setSearch(KindDef& k, const QString& firstColumn, const QString& firstParam, const char* letter) {
+void setSearch(KindDef& k, const QString& firstColumn, const char* letter) {
     k.searchColumns = QStringList{firstColumn} + family(letter, 1, 17);
-    k.searchParams = QStringList{firstParam} + family("lz", 1, 17);
-    auto cond = [&](int i) { return k.searchColumns[i] + " like :" + k.searchParams[i]; };
-    auto conds = [&](int from, int to) {
-        QStringList parts;
-        for (int i = from; i <= to; ++i)
-            parts << cond(i);
-        return parts.join(" or ");
-    };
-    // The statement is five lines: the condition is broken after the seventh and the twelfth
-    // column, as the list view has always sent it.
-    k.searchSql =
-        QStringList{"select * from " + k.table, "where (1=1) and (" + conds(0, 6), " or " + conds(7, 11),
-                    " or " + conds(12, 17) + ")", QStringLiteral(" ORDER BY 编号 desc")}
-            .join("\n");
 }
 
 // Fills the items every kind has in the same shape: table, query, data source, files.
@@ -146,7 +132,7 @@ KindDef declaration() {
     k.hiddenEdits = {{"e27", QPoint(808, 72)}, {"e28", QPoint(808, 40)}, {"e29", QPoint(808, 104)}};
     k.layoutOrder = family("m", 1, 13) + family("e", 1, 26) + family("c", 1, 6);
     k.printOrder = family("m", 1, 13) + family("e", 1, 29) + family("c", 1, 6);
-    setSearch(k, "m18", "lz18", "m");
+    setSearch(k, "m18", "m");
     return k;
 }
 
@@ -193,7 +179,7 @@ KindDef permit() {
     k.hiddenEdits = {{"a26", QPoint(792, 112)}, {"a27", QPoint(792, 136)}, {"a28", QPoint(792, 160)}};
     k.layoutOrder = family("b", 1, 13) + family("a", 1, 25) + family("d", 1, 6);
     k.printOrder = family("b", 1, 13) + family("a", 1, 28) + family("d", 1, 6);
-    setSearch(k, "b18", "lz18", "b");
+    setSearch(k, "b18", "b");
     return k;
 }
 
@@ -266,7 +252,7 @@ KindDef attachment() {
 
     k.layoutOrder = family("g", 1, 4) + family("f", 1, 72);
     k.printOrder = k.layoutOrder;
-    setSearch(k, "g18", "lz18", "g");
+    setSearch(k, "g18", "g");
     return k;
 }
 
@@ -337,7 +323,7 @@ KindDef cheque() {
     k.layoutOrder = family("z", 1, 24) + QStringList{"x1", "hl"};
     k.printOrder = QStringList{"x1"} + family("z", 1, 24);
     k.stubFields = family("z", 1, 16);
-    setSearch(k, "x1", "lx1", "z");
+    setSearch(k, "x1", "z");
     return k;
 }
 

@@ -64,9 +64,9 @@ struct KindDef {
     QStringList printOrder;   // controls the print run places, in order
     QStringList stubFields;   // the cheque's stub (z1..z16), left off with 不打印存根; else empty
     QVector<HiddenEditDef> hiddenEdits;
-    QStringList searchColumns; // the eighteen searched columns, in condition order
-    QStringList searchParams;  // lz18, lz1, ... / lx1, lz1, ...
-    QString searchSql;         // the five-line search statement
+    // The eighteen columns the smart search looks in, in the order of its condition; the store's
+    // search indexes are made on them too.
+    QStringList searchColumns;
 };
 
 const QVector<KindDef>& kinds();

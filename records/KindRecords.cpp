@@ -1,14 +1,13 @@
 #include "records/KindRecords.h"
 
-#include "common/AppError.h"
 #include "common/Prompter.h"
 #include "data/BackgroundReader.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
-#include "data/SearchIndex.h"
 #include "kinds/KindForm.h"
 #include "kinds/ListTab.h"
 #include "records/RecordGrid.h"
+#include "search/KindStatement.h"
+#include "sql/StoreDialect.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -64,19 +63,12 @@ void KindRecords::openFirstScreen() {
     if (m_set->isOpen())
         return;
     m_reader->start(m_set->sql(), m_set->params(), m_set->baseTable(), m_set->keyColumn());
-    std::shared_ptr<SnapshotReader::Snapshot> snapshot;
-    QString error;
-    if (!m_reader->waitReady(snapshot, error))
-        throw AppError(error);
-    opened(snapshot);
+    if (const std::shared_ptr<SnapshotReader::Snapshot> snapshot = m_reader->waitReady())
+        opened(snapshot);
 }
 
 bool KindRecords::isSearching() const {
     return m_reader->busy() || m_set->isLoading();
-}
-
-QString KindRecords::allNewestFirstSql(const Catalogue::KindDef& def) {
-    return QStringLiteral("select * from %1 order by 编号 desc").arg(def.table);
 }
 
 void KindRecords::addClick() {
@@ -107,21 +99,14 @@ void KindRecords::searchChange(const QString& text) {
         m_set->post();
     m_set->close();
     m_set->clearParams();
-    if (text.isEmpty()) {
-        // An empty box lists every document, also those whose searched columns are all empty.
-        m_set->setSql(allNewestFirstSql(m_def));
-    } else {
-        // The text is bound, never pasted into the statement; its "%" and "_" stay wildcards.
-        // The search index, where it can, picks the documents the condition then looks at.
-        const QString sql = SearchIndex::narrowed(QSqlDatabase::database(Database::connectionName(), false),
-                                                  m_def.table, m_def.searchSql, text);
-        m_set->setSql(sql);
-        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-        for (const QString& p : m_def.searchParams)
-            m_set->setParam(p, pattern);
-        if (sql != m_def.searchSql)
-            m_set->setParam(SearchIndex::phraseParameter(), SearchIndex::phrase(text));
-    }
+    // An empty box lists every document, also those whose searched columns are all empty. The
+    // search index, where it can, picks the documents the condition then looks at.
+    const QSqlDatabase db = QSqlDatabase::database(m_set->connectionName(), false);
+    const KindStatement statement =
+        KindStatement::of(KindQuery::search(m_def, text), db, StoreDialect::of(db));
+    m_set->setSql(statement.sql);
+    for (auto p = statement.params.cbegin(); p != statement.params.cend(); ++p)
+        m_set->setParam(p.key(), p.value());
     // The rows are read on the reader's thread, so the window goes on answering; the next
     // keystroke stops this read, and only the newest result is shown.
     m_reader->start(m_set->sql(), m_set->params(), m_set->baseTable(), m_set->keyColumn());

@@ -42,9 +42,6 @@ public:
     // screen of rows is in; the rest come in while the window goes on. Throws AppError.
     void openFirstScreen();
 
-    // The statement an empty search box lists the kind with: every document, newest first.
-    static QString allNewestFirstSql(const Catalogue::KindDef& def);
-
 public slots:
     void addClick();
     void saveClick();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Schema.h"
+#include "sql/Schema.h"
 
 #include <QAbstractTableModel>
 #include <QVector>

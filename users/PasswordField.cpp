@@ -1,8 +1,8 @@
 #include "users/PasswordField.h"
 
-#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
+#include "store/PasswordHash.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "common/AppTitle.h"
 #include "common/Fonts.h"
 #include "common/Prompter.h"
-#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
+#include "store/PasswordHash.h"
 #include "users/LoginArtwork.h"
 #include "users/WindowPlacement.h"
 

@@ -9,10 +9,10 @@
 #include "backup/BackupMaker.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "kinds/KindForm.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,6 @@
 #include "app/TForm1.h"
 #include "cheque/ChequeEntry.h"
 #include "common/AppError.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
@@ -15,6 +14,7 @@
 #include "printing/PrintOutput.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

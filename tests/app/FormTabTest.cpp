@@ -6,13 +6,13 @@
 
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "kinds/KindForm.h"
 #include "kinds/ListTab.h"
 #include "printing/PrintOutput.h"
 #include "records/RecordGrid.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QFile>

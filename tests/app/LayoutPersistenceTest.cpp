@@ -11,12 +11,12 @@
 #include "common/Gbk.h"
 #include "common/IniFile.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
 #include "databound/FieldEdit.h"
 #include "kinds/KindForm.h"
 #include "kinds/LayoutFile.h"
 #include "preview/CalibrationAdjust.h"
 #include "printing/PrintOutput.h"
+#include "store/Database.h"
 
 #include <QFile>
 #include <QLineEdit>

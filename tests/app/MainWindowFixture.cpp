@@ -2,8 +2,8 @@
 
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
-#include "data/Database.h"
 #include "kinds/LayoutFile.h"
+#include "store/Database.h"
 
 #include <QDirIterator>
 #include <QFile>

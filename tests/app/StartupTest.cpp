@@ -5,10 +5,10 @@
 #include "app/TForm1.h"
 #include "common/AppError.h"
 #include "common/AppTitle.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
 #include "kinds/KindForm.h"
+#include "store/Database.h"
 #include "users/TepassForm.h"
 #include "users/TloginForm.h"
 

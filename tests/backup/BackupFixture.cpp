@@ -1,6 +1,6 @@
 #include "BackupFixture.h"
 
-#include "data/Database.h"
+#include "store/Database.h"
 
 #include <QFile>
 #include <QSqlError>

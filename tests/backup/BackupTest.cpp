@@ -4,7 +4,7 @@
 #include "backup/DailyBackup.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "data/Database.h"
+#include "store/Database.h"
 
 #include <QCoreApplication>
 #include <QDate>

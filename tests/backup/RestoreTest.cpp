@@ -3,9 +3,9 @@
 #include "backup/BackupMaker.h"
 #include "backup/BackupRestore.h"
 #include "common/AppError.h"
-#include "data/Database.h"
 #include "data/RecordConflict.h"
 #include "data/RecordSet.h"
+#include "store/Database.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 #include "NamedPipe.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
-#include "data/Schema.h"
-#include "data/StoreConfig.h"
-#include "data/StoreCopy.h"
+#include "serverstore/StoreConfig.h"
+#include "sql/Schema.h"
+#include "store/PasswordHash.h"
+#include "store/StoreCopy.h"
 
 #include <QFile>
 #include <functional>

@@ -1,7 +1,8 @@
 #include "DataTestSupport.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "data/PasswordHash.h"
+#include "store/PasswordHash.h"
+#include "store/PasswordUpgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,37 @@ TEST_P(PlainPasswordsOnEveryStore, TwoCopiesStartingTogetherBothGetTheStore) {
 
     Database::open();
     EXPECT_EQ(column("select count(*) from usertable where 密码 like '$argon2id$%'"), QStringList{"8"});
+}
+
+// A store that refuses the new hashes: the upgrade says why and changes nothing, and the store
+// holds no transaction of it afterwards.
+TEST_P(PlainPasswordsOnEveryStore, AFailedUpgradeThrowsTheStoresReasonAndChangesNothing) {
+    exec("delete from usertable");
+    exec("insert into usertable (用户, 密码) values ('plain', 'Quokka-Plain')");
+    // Statements that no store can prepare, run as they are.
+    QSqlQuery q(db());
+    const QStringList refuse =
+        storeKind() == StoreKind::Server
+            ? QStringList{"CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$ BEGIN RAISE EXCEPTION 'hashes refused'; END $$",
+                          "CREATE TRIGGER refuse BEFORE UPDATE ON usertable FOR EACH ROW EXECUTE FUNCTION "
+                          "refuse()"}
+            : QStringList{
+                  "CREATE TRIGGER refuse BEFORE UPDATE ON usertable BEGIN SELECT RAISE(ABORT, 'hashes "
+                  "refused'); END"};
+    for (const QString& sql : refuse)
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    q.finish();
+    QSqlDatabase store = db();
+    try {
+        PasswordUpgrade::run(store, Database::dialect());
+        ADD_FAILURE() << "the upgrade went through";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains("hashes refused")) << e.text().toStdString();
+    }
+    EXPECT_EQ(column("select 密码 from usertable"), QStringList{"Quokka-Plain"});
+    ASSERT_TRUE(store.transaction()) << store.lastError().text().toStdString();
+    EXPECT_TRUE(store.rollback());
 }
 
 // One copy of the program in the folder the test above hands over: opens the store as the

@@ -1,10 +1,12 @@
-#include "data/SearchIndex.h"
+#include "search/SearchIndex.h"
 #include "DataTestSupport.h"
 #include "common/InstallDir.h"
-#include "data/PgStatement.h"
 #include "data/RecordSet.h"
-#include "data/ServerSearchIndex.h"
 #include "kinds/Catalogue.h"
+#include "search/KindStatement.h"
+#include "search/ServerSearchIndex.h"
+#include "sql/PgStatement.h"
+#include "sql/StoreDialect.h"
 
 #include <QRandomGenerator>
 
@@ -132,8 +134,9 @@ TEST_F(SearchIndexTest, IsBuiltForAStoreWithoutItAndAStoppedBuildGoesOnAtTheNext
     EXPECT_LT(seen[1].first, count);
     EXPECT_FALSE(SearchIndex::isComplete(db(), "jk2"));
     // Until the index is complete, the search reads the table.
-    const QString sql = "select * from jk2 where (1=1) and (b3 like :p) order by 编号 desc";
-    EXPECT_EQ(SearchIndex::narrowed(db(), "jk2", sql, "trigram"), sql);
+    const KindQuery query = KindQuery::search(Catalogue::kind(2), "trigram");
+    const QString sql = KindStatement::searched(query).sql;
+    EXPECT_EQ(KindStatement::of(query, db(), StoreDialect::file()).sql, sql);
 
     // Written meanwhile, before and past the part already indexed.
     exec("update jk2 set b3 = 'changed' where 编号 = ?", {withText.first()});
@@ -163,7 +166,7 @@ TEST_F(SearchIndexTest, IsBuiltForAStoreWithoutItAndAStoppedBuildGoesOnAtTheNext
     while (q.next())
         found << q.value(0).toLongLong();
     EXPECT_EQ(found, withText);
-    EXPECT_NE(SearchIndex::narrowed(db(), "jk2", sql, "trigram"), sql);
+    EXPECT_NE(KindStatement::of(query, db(), StoreDialect::file()).sql, sql);
 
     // A later start finds it complete and has nothing to do.
     seen.clear();
@@ -274,13 +277,13 @@ TEST_F(SearchIndexTest, KilledRightAfterASaveEveryIndexStillAgreesWithItsTable) 
             EXPECT_EQ(like, c.found);
 
             // The search as the program runs it, narrowed by the index.
-            const QString sql = SearchIndex::narrowed(db(), def.table, def.searchSql, c.text);
-            ASSERT_NE(sql, def.searchSql);
+            const KindQuery query = KindQuery::search(def, c.text);
+            const KindStatement statement = KindStatement::of(query, db(), StoreDialect::file());
+            ASSERT_NE(statement.sql, KindStatement::searched(query).sql);
             RecordSet search(def.querySet);
-            search.setSql(sql);
-            for (const QString& p : def.searchParams)
-                search.setParam(p, pattern);
-            search.setParam(SearchIndex::phraseParameter(), SearchIndex::phrase(c.text));
+            search.setSql(statement.sql);
+            for (auto p = statement.params.cbegin(); p != statement.params.cend(); ++p)
+                search.setParam(p.key(), p.value());
             search.open();
             QList<qint64> found;
             for (int r = 0; r < search.rowCount(); ++r)

@@ -1,9 +1,9 @@
 #include "DataTestSupport.h"
 #include "common/AppError.h"
-#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
-#include "data/Schema.h"
-#include "data/StoreConfig.h"
+#include "serverstore/StoreConfig.h"
+#include "sql/Schema.h"
+#include "store/PasswordHash.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>

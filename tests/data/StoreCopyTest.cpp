@@ -1,8 +1,8 @@
-#include "data/StoreCopy.h"
+#include "store/StoreCopy.h"
 #include "DataTestSupport.h"
 #include "common/AppError.h"
-#include "data/PasswordHash.h"
-#include "data/Schema.h"
+#include "sql/Schema.h"
+#include "store/PasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QDir>

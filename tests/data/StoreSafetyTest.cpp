@@ -2,7 +2,7 @@
 #include "common/InstallDir.h"
 #include "data/BackgroundReader.h"
 #include "data/RecordSet.h"
-#include "data/StoreDamaged.h"
+#include "store/StoreDamaged.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,10 +189,12 @@ TEST(DamagedStore, StandsAsideUntilABackupReplacesIt) {
 
     BackgroundReader reader(Database::connectionName());
     reader.start("select * from jk1 order by 编号", {}, "jk1", "编号");
-    std::shared_ptr<SnapshotReader::Snapshot> rows;
-    QString error;
-    EXPECT_FALSE(reader.waitReady(rows, error));
-    EXPECT_FALSE(error.isEmpty());
+    try {
+        reader.waitReady();
+        ADD_FAILURE() << "the reader opened a store the program did not";
+    } catch (const AppError& e) {
+        EXPECT_FALSE(e.text().isEmpty());
+    }
     EXPECT_FALSE(QFileInfo::exists(install.file("trfp.db")));
 
     for (int start = 2; start <= 3; ++start) {

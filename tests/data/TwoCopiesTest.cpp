@@ -2,7 +2,7 @@
 #include "common/AppError.h"
 #include "data/RecordConflict.h"
 #include "data/RecordSet.h"
-#include "data/Schema.h"
+#include "sql/Schema.h"
 
 #include <functional>
 

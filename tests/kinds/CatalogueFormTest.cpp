@@ -1,5 +1,4 @@
 #include "FormControls.h"
-#include "data/Schema.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
@@ -8,6 +7,7 @@
 #include "kinds/ListTab.h"
 #include "kinds/TemplatePicture.h"
 #include "kinds/ToolPanel.h"
+#include "sql/Schema.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -136,7 +136,6 @@ TEST(Catalogue, KindItemsAndOrders) {
     }
     EXPECT_EQ(Catalogue::kind(1).deleteQuestion, QString::fromUtf8("您是否确定要删除这笔进账单记录吗?"));
     EXPECT_EQ(Catalogue::kind(4).deleteQuestion, QString::fromUtf8("您是否确定要删除这笔支票记录吗?"));
-    EXPECT_EQ(Catalogue::kind(4).searchParams.value(0), "lx1");
     // The characters that differ from their everyday form.
     EXPECT_EQ(Catalogue::kind(1).deleteCaption, QString::fromUtf8("\u522A除&D"));
     EXPECT_EQ(Catalogue::kind(2).deleteCaption, QString::fromUtf8("\u5220除&D"));
@@ -309,8 +308,6 @@ TEST(Catalogue, NamesItUsesExist) {
             EXPECT_TRUE(columns.contains(column)) << "searched " << column.toStdString();
         EXPECT_EQ(k.searchColumns.size(), 18);
         EXPECT_TRUE(unique(k.searchColumns));
-        EXPECT_TRUE(unique(k.searchParams));
-        EXPECT_EQ(k.searchParams.size(), k.searchColumns.size());
         EXPECT_TRUE(unique(k.layoutOrder));
         EXPECT_TRUE(unique(k.printOrder));
         for (const QString& name : seen)

@@ -3,7 +3,6 @@
 #include "TempInstall.h"
 #include "common/AppError.h"
 #include "common/IniFile.h"
-#include "data/Database.h"
 #include "data/FieldValue.h"
 #include "data/RecordSet.h"
 #include "databound/DataSource.h"
@@ -12,6 +11,7 @@
 #include "kinds/LayoutFile.h"
 #include "kinds/TemplateStore.h"
 #include "page/RecordPage.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,13 +6,13 @@
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
 #include "common/AppError.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
 #include "kinds/PictureDecoder.h"
 #include "kinds/TemplatePicture.h"
 #include "kinds/TemplateStore.h"
+#include "store/Database.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -4,12 +4,12 @@
 #include "TempInstall.h"
 #include "common/AppError.h"
 #include "common/AppTitle.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
 #include "kinds/LayoutFile.h"
 #include "kinds/TemplatePicture.h"
+#include "store/Database.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,5 @@
 #include "RecordsFixture.h"
 
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/DataSource.h"
 #include "databound/FieldCheck.h"
@@ -10,6 +9,7 @@
 #include "kinds/ListTab.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
+#include "store/Database.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "RecordsFixture.h"
 
 #include "common/AppError.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "databound/FieldMemo.h"
 #include "kinds/KindForm.h"
 #include "records/KindRecords.h"
+#include "store/Database.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

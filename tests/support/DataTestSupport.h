@@ -2,7 +2,7 @@
 
 #include "TempInstall.h"
 #include "TestStore.h"
-#include "data/Database.h"
+#include "store/Database.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -2,11 +2,11 @@
 #include "FormControls.h"
 
 #include "common/AppError.h"
-#include "data/Database.h"
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
 #include "kinds/OffsetFileLink.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QLineEdit>

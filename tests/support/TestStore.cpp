@@ -1,6 +1,6 @@
 #include "TestStore.h"
 
-#include "data/ServerStore.h"
+#include "serverstore/ServerStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "common/AppError.h"
 #include "data/RecordSet.h"
-#include "data/Schema.h"
 #include "databound/ConflictPrompt.h"
 #include "databound/FieldEdit.h"
+#include "sql/Schema.h"
 #include "users/TepassForm.h"
 
 #include <QAbstractItemModel>

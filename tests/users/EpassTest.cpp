@@ -1,10 +1,10 @@
 #include "UsersFixture.h"
 
 #include "common/AppError.h"
-#include "data/Database.h"
-#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
+#include "store/Database.h"
+#include "store/PasswordHash.h"
 #include "users/TepassForm.h"
 
 #include <QAbstractItemModelTester>

@@ -1,8 +1,8 @@
 #include "UsersFixture.h"
 
-#include "data/Database.h"
 #include "data/RecordSet.h"
-#include "data/Schema.h"
+#include "sql/Schema.h"
+#include "store/Database.h"
 #include "users/TloginForm.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "UsersFixture.h"
 
-#include "data/Database.h"
-#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 #include "databound/FieldEdit.h"
+#include "store/Database.h"
+#include "store/PasswordHash.h"
 #include "users/PasswordField.h"
 #include "users/TepassForm.h"
 

@@ -1,9 +1,9 @@
 #include "UsersFixture.h"
 
-#include "data/Database.h"
-#include "data/PasswordHash.h"
 #include "data/RecordSet.h"
-#include "data/Schema.h"
+#include "sql/Schema.h"
+#include "store/Database.h"
+#include "store/PasswordHash.h"
 
 #include <QApplication>
 #include <QKeyEvent>

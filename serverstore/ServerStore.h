@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/StoreConfig.h"
+#include "serverstore/StoreConfig.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -10,9 +10,6 @@
 // and record-set behaviour as on the file store.
 class ServerStore {
 public:
-    static QString driverName() { return QStringLiteral("QPSQL"); }
-    static bool isServer(const QSqlDatabase& db) { return db.driverName() == driverName(); }
-
     // Makes `connection` a connection to the server and opens it. An empty database gets the
     // whole schema, its template rows and first account, in one transaction; a database with all
     // the tables is used as it is; one with some of them is refused, naming what is missing; one

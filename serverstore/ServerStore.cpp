@@ -1,8 +1,9 @@
-#include "data/ServerStore.h"
+#include "serverstore/ServerStore.h"
 
 #include "common/AppError.h"
-#include "data/Schema.h"
-#include "data/ServerSearchIndex.h"
+#include "search/ServerSearchIndex.h"
+#include "sql/Schema.h"
+#include "sql/StoreDialect.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -72,7 +73,7 @@ void ServerStore::open(const QString& connection, const ServerSettings& settings
 QSqlDatabase ServerStore::connectOnly(const QString& connection, const ServerSettings& settings) {
     if (QSqlDatabase::contains(connection))
         QSqlDatabase::removeDatabase(connection);
-    QSqlDatabase db = QSqlDatabase::addDatabase(driverName(), connection);
+    QSqlDatabase db = QSqlDatabase::addDatabase(StoreDialect::server().driverName(), connection);
     if (!db.isValid())
         throw AppError(
             QStringLiteral("本机没有安装 PostgreSQL 的数据库驱动（Qt 的 QPSQL），无法连接数据库服务器。"));
@@ -87,7 +88,7 @@ QSqlDatabase ServerStore::connectOnly(const QString& connection, const ServerSet
 }
 
 void ServerStore::revive(QSqlDatabase& db) {
-    if (!isServer(db))
+    if (!StoreDialect::of(db).isServer())
         return;
     if (db.isOpen()) {
         const PGconn* c = handleOf(db);

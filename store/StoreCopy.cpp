@@ -1,10 +1,11 @@
-#include "data/StoreCopy.h"
+#include "store/StoreCopy.h"
 
 #include "common/AppError.h"
 #include "common/RegularFile.h"
-#include "data/PasswordHash.h"
-#include "data/Schema.h"
-#include "data/ServerStore.h"
+#include "serverstore/ServerStore.h"
+#include "sql/Schema.h"
+#include "sql/SqlText.h"
+#include "store/PasswordHash.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -19,10 +20,7 @@
 
 namespace {
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
+using SqlText::quoted;
 
 // The source file, opened read-only by SQLite itself: nothing, not even a journal, is written.
 class Source {

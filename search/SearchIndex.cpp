@@ -1,8 +1,8 @@
-#include "data/SearchIndex.h"
+#include "search/SearchIndex.h"
 
-#include "data/Schema.h"
+#include "sql/Schema.h"
+#include "sql/SqlText.h"
 
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,9 +17,7 @@ namespace {
 const int kStep = 2000;
 const qint64 kComplete = std::numeric_limits<qint64>::max();
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace("\"", "\"\"") + '"';
-}
+using SqlText::quoted;
 
 QString stateTable() {
     return QStringLiteral("search_index_state");
@@ -193,25 +191,4 @@ bool SearchIndex::narrows(const QString& text) {
 QString SearchIndex::phrase(const QString& text) {
     // One phrase: its trigrams must follow each other in one column, that is the text occurs in it.
     return QLatin1Char('"') + QString(text).replace("\"", "\"\"") + '"';
-}
-
-QString SearchIndex::narrowed(const QSqlDatabase& db, const QString& table, const QString& sql,
-                              const QString& text) {
-    if (db.driverName() != QLatin1String("QSQLITE") || !narrows(text))
-        return sql;
-    // A kind's search: every document of the table whose condition holds, newest first.
-    const QRegularExpression shape(
-        QStringLiteral(R"(^select \* from %1\s+where \(1=1\)(.*)\sorder by %2 desc\s*$)")
-            .arg(QRegularExpression::escape(table), QRegularExpression::escape(Schema::keyColumn())),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = shape.match(sql);
-    if (!m.hasMatch() || !isComplete(db, table))
-        return sql;
-    // The index hands its documents newest first, so the first screen of them is there without
-    // waiting for the rest. Their order is that of their numbers, which are the index's row ids.
-    const QString index = quoted(indexTable(table));
-    return QStringLiteral(
-               "select %1.* from (select rowid as search_hit from %2 where %2 match :%3) join %1 on "
-               "%4 = search_hit\nwhere (1=1)%5 ORDER BY search_hit desc")
-        .arg(quoted(table), index, phraseParameter(), quoted(Schema::keyColumn()), m.captured(1));
 }

@@ -1,4 +1,4 @@
-#include "data/StoreCheck.h"
+#include "store/StoreCheck.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -1,7 +1,8 @@
-#include "data/ServerSearchIndex.h"
+#include "search/ServerSearchIndex.h"
 
-#include "data/PgStatement.h"
-#include "data/Schema.h"
+#include "sql/PgStatement.h"
+#include "sql/Schema.h"
+#include "sql/SqlText.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -11,9 +12,7 @@
 
 namespace {
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace("\"", "\"\"") + '"';
-}
+using SqlText::quoted;
 
 QStringList presentNames(const QSqlDatabase& db) {
     QSqlQuery q(db);

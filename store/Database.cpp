@@ -1,17 +1,18 @@
-#include "data/Database.h"
+#include "store/Database.h"
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
 #include "common/RegularFile.h"
-#include "data/DeskStore.h"
-#include "data/PasswordUpgrade.h"
-#include "data/Schema.h"
-#include "data/ServerStore.h"
-#include "data/StoreCheck.h"
-#include "data/StoreConfig.h"
-#include "data/StoreDamaged.h"
-#include "data/StoreFiles.h"
-#include "data/StoreLock.h"
+#include "serverstore/ServerStore.h"
+#include "serverstore/StoreConfig.h"
+#include "sql/Schema.h"
+#include "sql/StoreDialect.h"
+#include "store/DeskStore.h"
+#include "store/PasswordUpgrade.h"
+#include "store/StoreCheck.h"
+#include "store/StoreDamaged.h"
+#include "store/StoreFiles.h"
+#include "store/StoreLock.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -28,10 +29,10 @@ bool g_templatesOnDesk = false;
 QSqlDatabase connection() {
     // The connection may have been made for the server store before (a test run tries both).
     if (QSqlDatabase::contains(Database::connectionName()) &&
-        QSqlDatabase::database(Database::connectionName(), false).driverName() != QLatin1String("QSQLITE"))
+        StoreDialect::of(QSqlDatabase::database(Database::connectionName(), false)) != StoreDialect::file())
         QSqlDatabase::removeDatabase(Database::connectionName());
     if (!QSqlDatabase::contains(Database::connectionName()))
-        return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Database::connectionName());
+        return QSqlDatabase::addDatabase(StoreDialect::file().driverName(), Database::connectionName());
     return QSqlDatabase::database(Database::connectionName(), false);
 }
 
@@ -54,9 +55,9 @@ QList<Schema::DeclaredColumn> declaredColumns(QSqlDatabase& db, const QString& t
 
 // A usertable without a key of its own (a store made before the accounts had one) gets one, the
 // whole rebuild in one transaction, so that every account is kept or nothing changes. A store
-// without the table at all is left as it is: the login reports it. Returns the store's message
-// on failure, empty on success.
-QString upgradeUserTable(QSqlDatabase& db) {
+// without the table at all is left as it is: the login reports it. Throws AppError with the
+// store's message.
+void upgradeUserTable(QSqlDatabase& db) {
     auto needsKey = [&db](QList<Schema::DeclaredColumn>& columns) {
         columns = declaredColumns(db, QStringLiteral("usertable"));
         if (columns.isEmpty())
@@ -68,29 +69,27 @@ QString upgradeUserTable(QSqlDatabase& db) {
     };
     QList<Schema::DeclaredColumn> columns;
     if (!needsKey(columns))
-        return QString();
+        return;
     QSqlQuery q(db);
+    const auto rollBack = [&q] {
+        const QString text = q.lastError().text();
+        q.finish();
+        q.exec(QStringLiteral("ROLLBACK"));
+        throw AppError(text);
+    };
     // IMMEDIATE takes the write lock first: two copies starting together do not both rebuild.
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return q.lastError().text();
+        throw AppError(q.lastError().text());
     q.finish();
-    if (!needsKey(columns)) // the other copy was first
-        return q.exec(QStringLiteral("COMMIT")) ? QString() : q.lastError().text();
-    for (const QString& sql : Schema::userKeyMigration(columns)) {
-        if (!q.exec(sql)) {
-            const QString text = q.lastError().text();
+    if (needsKey(columns)) { // else the other copy was first
+        for (const QString& sql : Schema::userKeyMigration(columns)) {
+            if (!q.exec(sql))
+                rollBack();
             q.finish();
-            q.exec(QStringLiteral("ROLLBACK"));
-            return text;
         }
-        q.finish();
     }
-    if (!q.exec(QStringLiteral("COMMIT"))) {
-        const QString text = q.lastError().text();
-        q.exec(QStringLiteral("ROLLBACK"));
-        return text;
-    }
-    return QString();
+    if (!q.exec(QStringLiteral("COMMIT")))
+        rollBack();
 }
 
 // The plain passwords just replaced still sit in the log's older frames: the log is copied into
@@ -159,38 +158,34 @@ void checkVersion(QSqlDatabase& db, const QString& path) {
         fail(db, Schema::newerVersionText(path, found));
 }
 
-} // namespace
-
-void Database::open(const SearchIndex::Progress& indexProgress) {
-    close();
-    g_templatesOnDesk = false;
-    // database.ini beside the executable chooses a database server instead of the file.
-    if (const std::optional<ServerSettings> server = StoreConfig::read()) {
-        g_templatesOnDesk = true;
-        // This PC's own template settings come first: they are there also while the server is not.
-        DeskStore::open();
-        ServerStore::open(connectionName(), *server);
-        // Plain passwords on the server (copied from an older store, or written by an older
-        // copy of the program) are hashed as on the file store.
-        QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
-        const QString hashing = PasswordUpgrade::run(db);
-        if (!hashing.isEmpty())
-            fail(
-                db,
-                QStringLiteral("无法加密数据库“%1”中的用户密码：%2").arg(ServerStore::describe(db), hashing));
-        try {
-            DeskStore::takeOver(db);
-        } catch (const AppError& e) {
-            fail(db, QStringLiteral("无法把数据库“%1”的模板设置取到本机的“%2”：%3")
-                         .arg(ServerStore::describe(db), InstallDir::file(DeskStore::fileName()), e.text()));
-        }
-        return;
+// The server store, with this PC's own template settings beside it.
+void openServerStore(const ServerSettings& server) {
+    g_templatesOnDesk = true;
+    // This PC's own template settings come first: they are there also while the server is not.
+    DeskStore::open();
+    ServerStore::open(Database::connectionName(), server);
+    // Plain passwords on the server (copied from an older store, or written by an older
+    // copy of the program) are hashed as on the file store.
+    QSqlDatabase db = QSqlDatabase::database(Database::connectionName(), false);
+    try {
+        PasswordUpgrade::run(db, StoreDialect::server());
+    } catch (const AppError& e) {
+        fail(db,
+             QStringLiteral("无法加密数据库“%1”中的用户密码：%2").arg(ServerStore::describe(db), e.text()));
     }
-    const QString folder = InstallDir::path();
-    const QString path = InstallDir::file(fileName());
+    try {
+        DeskStore::takeOver(db);
+    } catch (const AppError& e) {
+        fail(db, QStringLiteral("无法把数据库“%1”的模板设置取到本机的“%2”：%3")
+                     .arg(ServerStore::describe(db), InstallDir::file(DeskStore::fileName()), e.text()));
+    }
+}
 
+// What must hold before the file store at `path` is opened at all.
+void checkBeforeOpening(const QString& path) {
     // WAL journaling keeps its two side files beside the database, so the folder itself must
     // be writable even when the database exists. A probe file tells the truth also for root.
+    const QString folder = InstallDir::path();
     {
         QTemporaryFile probe(folder + QStringLiteral("/.trfp-probe-XXXXXX"));
         if (!probe.open())
@@ -215,6 +210,10 @@ void Database::open(const SearchIndex::Progress& indexProgress) {
         if (!notRegular.isEmpty())
             throw AppError(QStringLiteral("数据库不能打开：“%1”%2。").arg(file, notRegular));
     }
+}
+
+// The connection to the file, owner-only, under the shared lock.
+QSqlDatabase openFile(const QString& path) {
     // Held while the connection is open: a restore by another copy waits for it, and this open
     // waits for a restore that another copy is making.
     StoreLock::share(path);
@@ -226,9 +225,12 @@ void Database::open(const SearchIndex::Progress& indexProgress) {
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
         fail(db, QStringLiteral("无法打开数据库“%1”：%2").arg(path, db.lastError().text()));
+    return db;
+}
 
-    // Opening does not read the file; the check shows whether it is a sound database at all.
-    checkStore(db, path);
+// Sets the connection's journaling and writing. Returns whether the store holds nothing yet (a
+// missing or empty file).
+bool prepareConnection(QSqlDatabase& db, const QString& path) {
     const QString notADatabase = QStringLiteral("文件“%1”不是本程序可用的数据库：").arg(path);
     int objects = 0;
     {
@@ -252,39 +254,67 @@ void Database::open(const SearchIndex::Progress& indexProgress) {
             !q.exec(QStringLiteral("PRAGMA secure_delete=ON")))
             fail(db, notADatabase + q.lastError().text());
     }
+    return objects == 0;
+}
 
-    if (objects == 0) {
-        // A missing or empty file: the whole schema in one transaction, so that a failure
-        // leaves no half-made store behind.
-        const QString cannotCreate = QStringLiteral("无法创建数据库“%1”：").arg(path);
-        if (!db.transaction())
-            fail(db, cannotCreate + db.lastError().text());
-        for (const QString& sql : Schema::createStatements()) {
-            QSqlQuery q(db);
-            if (!q.exec(sql)) {
-                const QString text = cannotCreate + q.lastError().text();
-                q.finish();
-                db.rollback();
-                fail(db, text);
-            }
-        }
-        if (!db.commit()) {
-            const QString text = cannotCreate + db.lastError().text();
+// The whole schema in one transaction, so that a failure leaves no half-made store behind.
+void createSchema(QSqlDatabase& db, const QString& path) {
+    const QString cannotCreate = QStringLiteral("无法创建数据库“%1”：").arg(path);
+    if (!db.transaction())
+        fail(db, cannotCreate + db.lastError().text());
+    for (const QString& sql : Schema::createStatements()) {
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            const QString text = cannotCreate + q.lastError().text();
+            q.finish();
             db.rollback();
             fail(db, text);
         }
     }
+    if (!db.commit()) {
+        const QString text = cannotCreate + db.lastError().text();
+        db.rollback();
+        fail(db, text);
+    }
+}
 
-    const QString upgrade = upgradeUserTable(db);
-    if (!upgrade.isEmpty())
-        fail(db, QStringLiteral("无法升级数据库“%1”的用户表：%2").arg(path, upgrade));
+// A store of an older program gets what this one needs: the accounts' key, hashed passwords and
+// the version row.
+void upgradeOlderStore(QSqlDatabase& db, const QString& path) {
+    try {
+        upgradeUserTable(db);
+    } catch (const AppError& e) {
+        fail(db, QStringLiteral("无法升级数据库“%1”的用户表：%2").arg(path, e.text()));
+    }
     int hashed = 0;
-    const QString hashing = PasswordUpgrade::run(db, &hashed);
-    if (!hashing.isEmpty())
-        fail(db, QStringLiteral("无法加密数据库“%1”中的用户密码：%2").arg(path, hashing));
+    try {
+        hashed = PasswordUpgrade::run(db, StoreDialect::file());
+    } catch (const AppError& e) {
+        fail(db, QStringLiteral("无法加密数据库“%1”中的用户密码：%2").arg(path, e.text()));
+    }
     if (hashed > 0)
         forgetOldPages(db);
     checkVersion(db, path);
+}
+
+} // namespace
+
+void Database::open(const SearchIndex::Progress& indexProgress) {
+    close();
+    g_templatesOnDesk = false;
+    // database.ini beside the executable chooses a database server instead of the file.
+    if (const std::optional<ServerSettings> server = StoreConfig::read()) {
+        openServerStore(*server);
+        return;
+    }
+    const QString path = InstallDir::file(fileName());
+    checkBeforeOpening(path);
+    QSqlDatabase db = openFile(path);
+    // Opening does not read the file; the check shows whether it is a sound database at all.
+    checkStore(db, path);
+    if (prepareConnection(db, path))
+        createSchema(db, path);
+    upgradeOlderStore(db, path);
     // A store without the index (a new one, or one from before it) is still used at once when
     // the index cannot be made or its build is stopped: searches then read whole tables.
     SearchIndex::build(db, indexProgress);
@@ -314,9 +344,14 @@ void Database::close() {
     StoreLock::release();
 }
 
+StoreDialect Database::dialect() {
+    return QSqlDatabase::contains(connectionName())
+               ? StoreDialect::of(QSqlDatabase::database(connectionName(), false))
+               : StoreDialect::file();
+}
+
 bool Database::isServer() {
-    return QSqlDatabase::contains(connectionName()) &&
-           ServerStore::isServer(QSqlDatabase::database(connectionName(), false));
+    return dialect().isServer();
 }
 
 bool Database::isOpen() {

@@ -1,6 +1,8 @@
-#include "data/Schema.h"
+#include "sql/Schema.h"
 
 #include "common/FormOrientation.h"
+#include "kinds/Catalogue.h"
+#include "sql/SqlText.h"
 
 namespace Schema {
 
@@ -34,13 +36,7 @@ void addFamily(QList<Column>& out, char letter, int count, Family family) {
         out.append({QLatin1Char(letter) + QString::number(i), family});
 }
 
-QString sqlQuote(const QString& text) {
-    return QLatin1Char('\'') + QString(text).replace("'", "''") + "'";
-}
-
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace("\"", "\"\"") + '"';
-}
+using SqlText::quoted;
 
 // AUTOINCREMENT: a number is never handed out twice, not even after the last row was deleted, so
 // a number always names the same document or account.
@@ -65,12 +61,14 @@ QStringList startRowStatements() {
         out << QStringLiteral(
                    "INSERT INTO \"djmc\" (\"单据名称\", \"单据图片\", \"横向\", \"纵向\", \"方向\") "
                    "VALUES (%1, NULL, 0, 0, %2)")
-                   .arg(sqlQuote(QString::fromUtf8(t.name)), sqlQuote(FormOrientation::text(t.paper)));
+                   .arg(SqlText::literal(QString::fromUtf8(t.name)),
+                        SqlText::literal(FormOrientation::text(t.paper)));
     // Its password is empty, as the login's hint says, and stored as a hash like every other. The
     // hash was made once: the password is known to all, so a salt of its own would protect
     // nothing, and a new store would cost a fifth of a second more.
     out << QStringLiteral("INSERT INTO \"usertable\" (\"用户\", \"密码\", \"职务\") VALUES (%1, %2, %1)")
-               .arg(sqlQuote(firstAccountName()), sqlQuote(QString::fromLatin1(kEmptyPasswordHash)));
+               .arg(SqlText::literal(firstAccountName()),
+                    SqlText::literal(QString::fromLatin1(kEmptyPasswordHash)));
     return out;
 }
 
@@ -153,16 +151,9 @@ QStringList recordTables() {
 }
 
 QStringList searchedColumns(const QString& table) {
-    for (const auto& t : kTables) {
-        if (table != QLatin1String(t.table))
-            continue;
-        const bool cheque = t.memos < 18;
-        QStringList out{cheque ? QStringLiteral("x1") : QLatin1Char(t.memo) + QStringLiteral("18")};
-        const char letter = cheque ? t.text : t.memo;
-        for (int i = 1; i <= 17; ++i)
-            out << QLatin1Char(letter) + QString::number(i);
-        return out;
-    }
+    for (const Catalogue::KindDef& kind : Catalogue::kinds())
+        if (kind.table == table)
+            return kind.searchColumns;
     return {};
 }
 

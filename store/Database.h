@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/SearchIndex.h"
+#include "search/SearchIndex.h"
+#include "sql/StoreDialect.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -25,6 +26,8 @@ public:
     // made before are made again, also to a store that a restore has replaced.
     static quint64 generation();
     static bool isOpen();
+    // What the open store's statements differ in: the file's or the server's (database.ini).
+    static StoreDialect dialect();
     // The store is a database server (database.ini), not the file beside the program.
     static bool isServer();
     // The connection the template rows (picture path, offsets, orientation) are kept on: the

@@ -1,10 +1,11 @@
-#include "data/DeskStore.h"
+#include "store/DeskStore.h"
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"
 #include "common/RegularFile.h"
-#include "data/Schema.h"
-#include "data/StoreFiles.h"
+#include "sql/Schema.h"
+#include "sql/StoreDialect.h"
+#include "store/StoreFiles.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,7 +33,7 @@ void DeskStore::open() {
     StoreFiles::restrict(file);
     QSqlDatabase db = QSqlDatabase::contains(connectionName())
                           ? QSqlDatabase::database(connectionName(), false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+                          : QSqlDatabase::addDatabase(StoreDialect::file().driverName(), connectionName());
     db.setDatabaseName(file);
     // Two copies of the program on one PC share the file; one waits while the other writes.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));

@@ -1,4 +1,4 @@
-#include "data/PasswordHash.h"
+#include "store/PasswordHash.h"
 
 #include "common/AppError.h"
 

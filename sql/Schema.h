@@ -17,8 +17,8 @@ struct Column {
 // `编号` is not among them.
 QList<Column> recordColumns(const QString& table);
 QStringList recordTables(); // jk1, jk2, jk3, jk4
-// The eighteen columns the smart search looks in, in the order of its condition: column 18 of
-// the multi-line family (x1 on the cheque), then columns 1 to 17 of m, b, g or z.
+// The eighteen columns the smart search looks in, in the order of its condition, as the kind of
+// the table names them (Catalogue::KindDef::searchColumns).
 QStringList searchedColumns(const QString& table);
 
 // The statements that create a new store: six tables, the four template rows, one account, and

@@ -1,4 +1,4 @@
-#include "data/PgStatement.h"
+#include "sql/PgStatement.h"
 
 #include <QList>
 

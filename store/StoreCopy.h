@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/StoreConfig.h"
+#include "serverstore/StoreConfig.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "data/StoreFiles.h"
+#include "store/StoreFiles.h"
 
 #include "common/AppError.h"
 

@@ -31,12 +31,8 @@ public:
     // wildcard, since a trigram cannot stand for "%" or "_".
     static bool narrows(const QString& text);
 
-    // A kind's search statement `sql` ("select * from <table> where (1=1) and (...) order by 编号
-    // desc") limited to the documents the index finds for `text`, which is bound as the parameter
-    // named by phraseParameter() with the value phrase(text), in the same order. `sql` itself for
-    // another statement or when the index cannot help.
-    static QString narrowed(const QSqlDatabase& db, const QString& table, const QString& sql,
-                            const QString& text);
+    // The parameter a statement binds the index's phrase to (KindStatement::narrowed), and the
+    // phrase that finds `text`.
     static QString phraseParameter() { return QStringLiteral("search_phrase"); }
     static QString phrase(const QString& text);
 

@@ -1,4 +1,4 @@
-#include "data/StoreLock.h"
+#include "store/StoreLock.h"
 
 #include "common/AppError.h"
 

@@ -1,4 +1,4 @@
-#include "data/StoreConfig.h"
+#include "serverstore/StoreConfig.h"
 
 #include "common/AppError.h"
 #include "common/InstallDir.h"

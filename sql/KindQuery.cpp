@@ -1,0 +1,7 @@
+#include "sql/KindQuery.h"
+
+#include "kinds/Catalogue.h"
+
+KindQuery KindQuery::search(const Catalogue::KindDef& kind, const QString& text) {
+    return KindQuery{kind.table, kind.searchColumns, Order::NewestFirst, text};
+}
