@@ -2,8 +2,8 @@
 
 #include "app/BackupProgress.h"
 #include "backup/BackupMaker.h"
+#include "catalogue/Catalogue.h"
 #include "common/Fonts.h"
-#include "kinds/Catalogue.h"
 #include "sql/Schema.h"
 
 #include <QHBoxLayout>

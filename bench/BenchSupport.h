@@ -3,9 +3,9 @@
 // Helpers the benchmark programs share: a filled store of record tables, the reference read of a
 // query through the SQLite C API, the resident memory of the process and a stopwatch.
 
+#include "catalogue/Catalogue.h"
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
-#include "kinds/Catalogue.h"
 #include "sql/Schema.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
-#include "kinds/Catalogue.h"
+#include "catalogue/Catalogue.h"
 #include "records/KindRecords.h"
 
 #include <QApplication>

@@ -9,9 +9,9 @@
 
 #include "BenchSupport.h"
 
+#include "catalogue/Catalogue.h"
 #include "common/InstallDir.h"
 #include "data/RecordSet.h"
-#include "kinds/Catalogue.h"
 #include "store/Database.h"
 
 #include <QCoreApplication>

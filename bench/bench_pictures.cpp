@@ -14,11 +14,11 @@
 
 #include "EmfWriter.h"
 #include "ScriptedPrompter.h"
+#include "catalogue/Catalogue.h"
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
 #include "data/RecordSet.h"
-#include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
 #include "kinds/PictureDecoder.h"
 #include "kinds/TemplatePicture.h"

@@ -8,6 +8,7 @@
 
 #include "BenchSupport.h"
 
+#include "catalogue/Catalogue.h"
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
 #include "common/Prompter.h"
@@ -15,7 +16,6 @@
 #include "databound/FieldCheck.h"
 #include "databound/FieldEdit.h"
 #include "databound/FieldMemo.h"
-#include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
 #include "kinds/OffsetFileLink.h"
 #include "kinds/TemplateStore.h"

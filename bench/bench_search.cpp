@@ -13,10 +13,10 @@
 
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
+#include "catalogue/Catalogue.h"
 #include "common/Fonts.h"
 #include "common/InstallDir.h"
 #include "data/RecordSet.h"
-#include "kinds/Catalogue.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
 #include "search/KindStatement.h"

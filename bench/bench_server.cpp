@@ -13,8 +13,8 @@
 
 #include "app/DocumentKind.h"
 #include "app/TForm1.h"
+#include "catalogue/Catalogue.h"
 #include "data/RecordSet.h"
-#include "kinds/Catalogue.h"
 #include "records/KindRecords.h"
 #include "records/RecordGrid.h"
 #include "search/KindStatement.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kinds/Catalogue.h"
+#include "catalogue/Catalogue.h"
 #include "kinds/ScreenPage.h"
 #include "page/PageSource.h"
 #include "page/TemplateSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kinds/Catalogue.h"
+#include "catalogue/Catalogue.h"
 #include "page/LayoutSection.h"
 
 #include <QPoint>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "catalogue/Catalogue.h"
 #include "data/SnapshotReader.h"
-#include "kinds/Catalogue.h"
 
 #include <QObject>
 #include <memory>

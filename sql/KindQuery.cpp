@@ -1,6 +1,6 @@
 #include "sql/KindQuery.h"
 
-#include "kinds/Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 KindQuery KindQuery::search(const Catalogue::KindDef& kind, const QString& text) {
     return KindQuery{kind.table, kind.searchColumns, Order::NewestFirst, text};

@@ -1,7 +1,7 @@
 #include "sql/Schema.h"
 
+#include "catalogue/Catalogue.h"
 #include "common/FormOrientation.h"
-#include "kinds/Catalogue.h"
 #include "sql/SqlText.h"
 
 namespace Schema {

@@ -4,8 +4,8 @@
 //
 //   drawforms <folder>     writes kind1.jpg .. kind4.jpg into <folder>
 
+#include "catalogue/Catalogue.h"
 #include "common/Fonts.h"
-#include "kinds/Catalogue.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -4,9 +4,9 @@
 //
 // Usage: makelayouts <folder of the executable>
 
+#include "catalogue/Catalogue.h"
 #include "common/AppError.h"
 #include "common/InstallDir.h"
-#include "kinds/Catalogue.h"
 #include "kinds/LayoutFile.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "search/KindStatement.h"
 #include "DataTestSupport.h"
+#include "catalogue/Catalogue.h"
 #include "data/RecordSet.h"
-#include "kinds/Catalogue.h"
 #include "search/SearchIndex.h"
 #include "sql/StoreDialect.h"
 

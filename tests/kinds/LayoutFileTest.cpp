@@ -1,11 +1,11 @@
 #include "kinds/LayoutFile.h"
 #include "FormControls.h"
 #include "TempInstall.h"
+#include "catalogue/Catalogue.h"
 #include "common/AppError.h"
 #include "common/Fonts.h"
 #include "common/Gbk.h"
 #include "common/IniFile.h"
-#include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
 #include "TestStore.h"
-#include "kinds/Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <QVariantMap>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FormControls.h"
-#include "kinds/Catalogue.h"
+#include "catalogue/Catalogue.h"
 #include "kinds/KindForm.h"
 #include "kinds/LayoutEditor.h"
 

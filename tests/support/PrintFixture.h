@@ -2,8 +2,8 @@
 
 #include "ScriptedPrompter.h"
 #include "TempInstall.h"
+#include "catalogue/Catalogue.h"
 #include "data/RecordSet.h"
-#include "kinds/Catalogue.h"
 #include "kinds/KindForm.h"
 #include "kinds/TemplateStore.h"
 #include "printing/PrintOutput.h"

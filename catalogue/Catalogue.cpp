@@ -1,4 +1,4 @@
-#include "kinds/Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <QHash>
 #include <initializer_list>
