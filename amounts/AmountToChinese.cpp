@@ -1,5 +1,7 @@
 #include "amounts/AmountToChinese.h"
 
+#include "amounts/AmountText.h"
+
 #include <array>
 #include <cmath>
 
@@ -14,8 +16,6 @@ const std::array<QString, 3> positionUnits = {QStringLiteral("仟"), QStringLite
 const std::array<QString, 4> groupUnits = {QStringLiteral("万"), QStringLiteral("亿"), QStringLiteral("万"),
                                            QStringLiteral("圆")};
 constexpr int groupCount = 4;
-// Four groups of four digits hold at most sixteen digits.
-constexpr double wholeLimit = 1e16;
 
 QChar digit(int d) {
     return digitChars.at(d);
@@ -75,14 +75,11 @@ FractionText fractionText(int cents) {
 }
 
 QString magnitudeText(double amount) {
-    double whole = std::trunc(amount);
-    int cents = static_cast<int>(std::trunc((amount - whole) * 100 + 0.5));
-    if (cents >= 100) {
-        whole += 1;
-        cents = 0;
-    }
-    if (whole >= wholeLimit)
+    const std::optional<std::int64_t> fen = AmountText::roundedFen(amount);
+    if (!fen)
         return {};
+    const double whole = static_cast<double>(*fen / 100);
+    const int cents = static_cast<int>(*fen % 100);
 
     // Below 10^16 every quotient stays far enough from the next whole number that the
     // truncation is exact, so each group lies between 0 and 9999.

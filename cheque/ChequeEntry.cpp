@@ -1,5 +1,6 @@
 #include "cheque/ChequeEntry.h"
 
+#include "amounts/AmountText.h"
 #include "amounts/AmountToChinese.h"
 #include "amounts/AmountToEnglish.h"
 #include "common/AppError.h"
@@ -15,11 +16,8 @@
 #include <QDateEdit>
 #include <QLocale>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 ChequeEntry::ChequeEntry(KindForm& form, RecordSet* jk4qry, DataSource* jk4dst, QObject* parent)
     : QObject(parent), m_form(form), m_set(jk4qry), m_source(jk4dst) {
@@ -58,37 +56,6 @@ bool ChequeEntry::Cheque::operator==(const Cheque& other) const {
     return row == other.row && (key.isNull() || other.key.isNull());
 }
 
-std::optional<long double> ChequeEntry::parseAmount(const QString& text) {
-    const QString point = QLocale().decimalPoint();
-    QString t = text.trimmed();
-    // Only the locale's separator counts as the decimal point; a '.' in a locale that writes ','
-    // is not a number, as a stray character would not be.
-    if (point != QLatin1String(".")) {
-        if (t.contains(QLatin1Char('.')))
-            return std::nullopt;
-        t.replace(point, QLatin1String("."));
-    }
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    if (!number.match(t).hasMatch())
-        return std::nullopt;
-    const QByteArray ascii = t.toLatin1();
-    const char* begin = ascii.constData();
-    if (*begin == '+')
-        ++begin; // from_chars takes no plus sign
-    long double value = 0;
-    const auto [end, ec] = std::from_chars(begin, ascii.constData() + ascii.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        // Too small to tell from zero is zero; too large for a number is no number at all.
-        if (std::strtold(begin, nullptr) == 0.0L)
-            return 0.0L;
-        return std::nullopt;
-    }
-    if (ec != std::errc() || end != ascii.constData() + ascii.size())
-        return std::nullopt;
-    return value;
-}
-
 ChequeEntry::Language ChequeEntry::language() const {
     return m_form.englishRadio()->isChecked() ? Language::English : Language::Chinese;
 }
@@ -103,7 +70,7 @@ bool ChequeEntry::isChinese(const QString& words) {
 std::optional<QString> ChequeEntry::wordsOf(const QString& amount, Language language, bool quiet) const {
     if (amount.isEmpty())
         return std::nullopt;
-    const std::optional<long double> value = parseAmount(amount);
+    const std::optional<long double> value = AmountText::parse(amount);
     if (!value) {
         if (!quiet)
             Prompter::current().showError(
@@ -136,7 +103,7 @@ QString ChequeEntry::amountProblem(const QString& amount) const {
     // A pasted page of text is named by its beginning.
     constexpr qsizetype kShown = 40;
     const QString shown = amount.size() > kShown ? amount.left(kShown) + QStringLiteral("…") : amount;
-    if (!parseAmount(amount))
+    if (!AmountText::parse(amount))
         return QStringLiteral("金额“%1”不是数字").arg(shown);
     return QStringLiteral("金额“%1”超出精度，不能写成大写金额").arg(shown);
 }

@@ -36,9 +36,6 @@ public:
     // Throws AppError when the cheque the form shows must not be printed or exported.
     void checkBeforePrint() const;
 
-    // The amount text read as a number, with the locale's decimal separator; nullopt when it is
-    // not a number or beyond the range of a number.
-    static std::optional<long double> parseAmount(const QString& text);
     // Whether stored words are Chinese: they hold a Chinese character.
     static bool isChinese(const QString& words);
 

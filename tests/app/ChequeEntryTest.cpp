@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "PdfWords.h"
 
+#include "amounts/AmountText.h"
 #include "app/DocumentKind.h"
 #include "app/KindPrinting.h"
 #include "app/TForm1.h"
@@ -480,15 +481,15 @@ TEST_F(ChequeEntryTest, EveryChangeOfTheDateByTheUserFillsTheDateField) {
 }
 
 TEST(ChequeAmountText, ParsesAsTheLocaleWritesNumbers) {
-    EXPECT_EQ(ChequeEntry::parseAmount(" 12.5 "), 12.5L);
-    EXPECT_EQ(ChequeEntry::parseAmount("+3"), 3.0L);
-    EXPECT_EQ(ChequeEntry::parseAmount(".5"), 0.5L);
-    EXPECT_EQ(ChequeEntry::parseAmount("1E3"), 1000.0L);
+    EXPECT_EQ(AmountText::parse(" 12.5 "), 12.5L);
+    EXPECT_EQ(AmountText::parse("+3"), 3.0L);
+    EXPECT_EQ(AmountText::parse(".5"), 0.5L);
+    EXPECT_EQ(AmountText::parse("1E3"), 1000.0L);
     // Too small to tell from zero is zero; too large for a number is not a number.
-    EXPECT_EQ(ChequeEntry::parseAmount("1e-5000"), 0.0L);
+    EXPECT_EQ(AmountText::parse("1e-5000"), 0.0L);
     for (const char* bad :
          {"", "-", "1.2.3", "1,000", "12a", "0x10", "inf", "nan", "1 2", "1e5000", "-1e5000"})
-        EXPECT_FALSE(ChequeEntry::parseAmount(QString::fromLatin1(bad)).has_value()) << bad;
+        EXPECT_FALSE(AmountText::parse(QString::fromLatin1(bad)).has_value()) << bad;
 }
 
 } // namespace
