@@ -27,6 +27,8 @@ struct FieldDef {
 struct HiddenEditDef {
     QString name; // e27..e29, a26..a28: on the canvas, never shown, bound to nothing
     QPoint pos;
+    // Every hidden edit has the size of a default edit; the print run places it by its corner.
+    static constexpr QSize size{121, 23};
 };
 
 struct KindDef {

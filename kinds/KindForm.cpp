@@ -324,7 +324,7 @@ void KindForm::buildCanvas() {
 
     // Hidden edits the print run places before the check boxes; they only carry a font.
     for (const Catalogue::HiddenEditDef& h : m_def.hiddenEdits) {
-        QLineEdit* e = addLineEdit(m_canvas, h.name, QRect(h.pos, QSize(121, 23)));
+        QLineEdit* e = addLineEdit(m_canvas, h.name, QRect(h.pos, h.size));
         e->setFont(windowFont);
         e->hide();
         m_hidden.insert(h.name, e);

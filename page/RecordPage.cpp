@@ -13,9 +13,6 @@ using Catalogue::FieldDef;
 
 namespace {
 
-// The size of the hidden edits the print run places before the check boxes.
-constexpr QSize kHiddenEditSize(121, 23);
-
 QString textOf(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
@@ -94,7 +91,7 @@ FormPage RecordPage::build(const Catalogue::KindDef& kind, const Input& input) {
             if (hidden == kind.hiddenEdits.end())
                 continue;
             field.kind = PageField::Kind::Text;
-            field.rect = QRect(hidden->pos, kHiddenEditSize);
+            field.rect = QRect(hidden->pos, hidden->size);
             field.font = Fonts::formFont();
         }
         page.fields.append(field);
